@@ -1,0 +1,6 @@
+#include "IVideoFactory.h"
+
+extern "C" IVideoFactory* GetVideoFactory()
+{
+    return nullptr;
+}
