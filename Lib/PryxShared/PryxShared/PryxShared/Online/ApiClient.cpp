@@ -1,0 +1,10 @@
+#include "PryxShared/Online/ApiClient.h"
+
+namespace pz::ZBAPI
+{
+ApiClient& ApiClient::GetInstance()
+{
+    static ApiClient instance;
+    return instance;
+}
+} // namespace pz::ZBAPI
