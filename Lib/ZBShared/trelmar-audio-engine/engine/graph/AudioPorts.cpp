@@ -1,0 +1,235 @@
+#include "core/ErrorReport.h"
+#include "graph/Node.h"
+
+#include <algorithm>
+
+namespace
+{
+template <typename Lock>
+struct ScopedSpin
+{
+    explicit ScopedSpin(Lock& l) : lock(l) { lock.lock(); }
+    ~ScopedSpin() { lock.unlock(); }
+    Lock& lock;
+};
+} // namespace
+
+AudioOutput_::AudioOutput_(Node* node, int32_t numCh) : numChannels(numCh), node_(node)
+{
+    ZB_ASSERT(node_, "AudioOutput_::AudioOutput_", "Audio output cannot be created without a node object ");
+    ZB_ASSERT(numCh > 0 && numCh < 3, "AudioOutput_::AudioOutput_", "numChannel must be mono (1) or stereo (2) ");
+}
+
+void AudioOutput_::connect(const std::shared_ptr<zb::AudioInput>& audioInput)
+{
+    if (!ZB_ASSERT(audioInput, "AudioOutput_::connect", "audioInput can not be a nullptr "))
+        return;
+    auto input = std::dynamic_pointer_cast<AudioInput_>(audioInput);
+    if (!input)
+        return;
+    ScopedSpin<PortSpinLock> outputLock(spin);
+    if (connections.count(input) != 0)
+        return;
+    if (node_ != nullptr && input->node_ != nullptr)
+        node_->setClockSource(input->node_->getClockSource());
+    std::shared_ptr<AudioOutput_> self = node_ != nullptr ? node_->audioOutputPort() : nullptr;
+    if (self)
+        input->addConnection(self);
+    connections.insert(input);
+}
+
+void AudioOutput_::disconnect(const std::shared_ptr<zb::AudioInput>& audioInput)
+{
+    if (!ZB_ASSERT(audioInput, "AudioOutput_::disconnect", "audioInput can not be a nullptr "))
+        return;
+    auto input = std::dynamic_pointer_cast<AudioInput_>(audioInput);
+    if (!input)
+        return;
+    ScopedSpin<PortSpinLock> outputLock(spin);
+    if (node_ != nullptr)
+        if (auto self = node_->audioOutputPort())
+            input->removeConnection(self);
+    connections.erase(input);
+    if (connections.empty() && node_ != nullptr)
+        node_->setClockSource(nullptr);
+}
+
+void AudioOutput_::disconnectAll()
+{
+    ScopedSpin<PortSpinLock> outputLock(spin);
+    std::shared_ptr<AudioOutput_> self = node_ != nullptr ? node_->audioOutputPort() : nullptr;
+    for (const auto& input : connections)
+        if (self)
+            input->removeConnection(self);
+    connections.clear();
+    if (node_ != nullptr)
+        node_->setClockSource(nullptr);
+}
+
+void AudioOutput_::setNumChannel(int32_t numCh)
+{
+    if (numCh == numChannels.load())
+        return;
+    const auto inputs = connections;
+    disconnectAll();
+    numChannels.store(numCh);
+    for (const auto& input : inputs)
+        connect(input);
+}
+
+size_t AudioOutput_::getNumConnections()
+{
+    ScopedSpin<PortSpinLock> outputLock(spin);
+    return connections.size();
+}
+
+std::vector<float>& AudioOutput_::generateSamples(int32_t numFrames)
+{
+    const size_t wanted = static_cast<size_t>(std::max(numFrames, 0)) * static_cast<size_t>(std::max(numChannels.load(), 0));
+    if (buffer.size() != wanted)
+        buffer.resize(wanted, 0.0f);
+    auto clock = node_ != nullptr ? node_->getClockSource() : nullptr;
+    int64_t framePosition = 0;
+    if (!clock || !getClockFramePosition(clock.get(), framePosition))
+    {
+        ZB_ASSERT(false, "AudioOutput_::generateSamples", "clock source is invalid ");
+        std::fill(buffer.begin(), buffer.end(), 0.0f);
+        return buffer;
+    }
+    // Exchange first, so a second pull in the same block (another input, a feedback cycle) does not process again.
+    if (node_->exchangeLastProcessedFrame(framePosition) != framePosition)
+        node_->process(numFrames);
+    return buffer;
+}
+
+void AudioOutput_::removeConnection(const std::shared_ptr<AudioInput_>& input)
+{
+    ScopedSpin<PortSpinLock> outputLock(spin);
+    connections.erase(input);
+    if (connections.empty() && node_ != nullptr)
+        node_->setClockSource(nullptr);
+}
+
+std::shared_ptr<zb::ClockSource> AudioOutput_::getConnectedClockSource()
+{
+    for (const auto& input : connections)
+        if (input->node_ != nullptr)
+            if (auto clock = input->node_->getClockSource())
+                return clock;
+    return nullptr;
+}
+
+void AudioOutput_::setClockSource(const std::shared_ptr<zb::ClockSource>& cs)
+{
+    if (node_ != nullptr)
+        node_->setClockSource(cs);
+}
+
+AudioInput_::AudioInput_(Node* node, int32_t numCh) : numChannels(numCh), automatic(numCh == 0), node_(node)
+{
+    ZB_ASSERT(node_, "AudioInput_::AudioInput_", "Audio input cannot be created without a node object ");
+    ZB_ASSERT(numCh >= 0 && numCh < 3, "AudioInput_::AudioInput_", "numChannel must be auto (0), mono (1) or stereo (2) ");
+}
+
+void AudioInput_::disconnectAll()
+{
+    ScopedSpin<PortSpinLock> inputLock(spin);
+    std::shared_ptr<AudioInput_> self = node_ != nullptr ? node_->audioInputPort() : nullptr;
+    for (const auto& output : connections)
+    {
+        ScopedSpin<PortSpinLock> outputLock(output->spin);
+        if (self)
+            output->connections.erase(self);
+        if (output->connections.empty() && output->node_ != nullptr)
+            output->node_->setClockSource(nullptr);
+    }
+    connections.clear();
+    if (automatic)
+        numChannels.store(0);
+}
+
+void AudioInput_::setNumChannel(int32_t numCh)
+{
+    ScopedSpin<PortSpinLock> inputLock(spin);
+    numChannels.store(numCh);
+    automatic = numCh == 0;
+}
+
+std::vector<float>& AudioInput_::getSamples(int32_t numFrames)
+{
+    ScopedSpin<PortSpinLock> inputLock(spin);
+    releasedOutputs.clear();
+    const int32_t d = numChannels.load();
+    if (connections.size() == 1)
+    {
+        const auto& only = *connections.begin();
+        if (only->getNumChannel() == d)
+            return only->generateSamples(numFrames);
+    }
+    const size_t frames = static_cast<size_t>(std::max(numFrames, 0));
+    const size_t wanted = frames * static_cast<size_t>(std::max(d, 0));
+    if (mixBuffer.size() != wanted)
+        mixBuffer.resize(wanted);
+    std::fill(mixBuffer.begin(), mixBuffer.end(), 0.0f);
+    for (const auto& output : connections)
+    {
+        const int32_t s = output->getNumChannel();
+        if (!(s == d || (s == 1 && d == 2) || (s == 2 && d == 1)))
+        {
+            ZB_ASSERT(false, "AudioInput_::getSamples", "not supported channel combination source %d dest %d ", s, d);
+            continue;
+        }
+        const std::vector<float>& src = output->generateSamples(numFrames);
+        // The source holds its own frame count; never read past it.
+        const size_t srcFrames = s > 0 ? std::min(frames, src.size() / static_cast<size_t>(s)) : 0;
+        if (s == d)
+            for (size_t i = 0; i < srcFrames * static_cast<size_t>(d); ++i)
+                mixBuffer[i] += src[i];
+        else if (s == 1)
+            for (size_t k = 0; k < srcFrames; ++k)
+            {
+                mixBuffer[2 * k] += src[k];
+                mixBuffer[2 * k + 1] += src[k];
+            }
+        else
+            for (size_t k = 0; k < srcFrames; ++k)
+                mixBuffer[k] += (src[2 * k] + src[2 * k + 1]) * 0.5f;
+    }
+    return mixBuffer;
+}
+
+void AudioInput_::addConnection(const std::shared_ptr<AudioOutput_>& output)
+{
+    ScopedSpin<PortSpinLock> inputLock(spin);
+    connections.insert(output);
+    if (automatic && numChannels.load() < output->getNumChannel())
+        numChannels.store(output->getNumChannel());
+}
+
+void AudioInput_::removeConnection(const std::shared_ptr<AudioOutput_>& output)
+{
+    ScopedSpin<PortSpinLock> inputLock(spin);
+    // Kept alive until the next pull, so the buffer the last pull handed out stays valid.
+    if (connections.count(output) != 0)
+        releasedOutputs.push_back(output);
+    connections.erase(output);
+    if (automatic)
+    {
+        int32_t largest = 0;
+        for (const auto& remaining : connections)
+            largest = std::max(largest, remaining->getNumChannel());
+        numChannels.store(largest);
+    }
+}
+
+std::shared_ptr<zb::ClockSource> AudioInput_::getClockSource()
+{
+    return node_ != nullptr ? node_->getClockSource() : nullptr;
+}
+
+void AudioInput_::setClockSource(const std::shared_ptr<zb::ClockSource>& cs)
+{
+    for (const auto& output : connections)
+        if (output->node_ != nullptr)
+            output->node_->setClockSource(cs);
+}
