@@ -1,0 +1,81 @@
+#include "effects/framework/EffectRegistry.h"
+
+#include "core/ErrorReport.h"
+#include "effects/framework/WebEffect.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+// The built-in effect classes. None has an implementation in the engine yet: their slugs are
+// described by the metadata, so creating one gives the pass-through placeholder effect.
+std::vector<EffectRegistry::Entry> builtInEntries()
+{
+    return {};
+}
+
+std::mutex& registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+} // namespace
+
+EffectRegistry& EffectRegistry::getInstance()
+{
+    std::lock_guard<std::mutex> lock (registryMutex());
+    static EffectRegistry registry (builtInEntries());
+    return registry;
+}
+
+EffectRegistry::EffectRegistry (const std::vector<Entry>& entries)
+{
+    for (const auto& entry : entries)
+        creatorMap.emplace (entry.first, entry.second); // the first entry for a slug wins
+}
+
+bool EffectRegistry::registerEffect (const char* slug, const Creator& creator, const char* metadata)
+{
+    if (! ZB_ASSERT (slug != nullptr && strlen (slug) > 0, "EffectRegistry::registerEffect",
+                     "slug cannot be nullptr or empty string"))
+        return false;
+    if (! ZB_ASSERT (metadata == nullptr || strlen (metadata) > 0, "EffectRegistry::registerEffect",
+                     "If specified, metadata must be non-empty"))
+        return false;
+    if (! ZB_ASSERT (creator != nullptr || metadata != nullptr, "EffectRegistry::registerEffect",
+                     "If neither creator nor metadata is specfied, this method does nothing"))
+        return false;
+
+    if (creator == nullptr)
+    {
+        (void) registerEffectMetadata (slug, metadata);
+        return true;
+    }
+    if (! ZB_ASSERT (creatorMap.count (slug) == 0, "EffectRegistry::registerEffect", "Creator already registered for '%s'",
+                     slug))
+        return false;
+
+    creatorMap.emplace (slug, creator);
+    if (metadata != nullptr)
+        (void) registerEffectMetadata (slug, metadata);
+    return true;
+}
+
+bool EffectRegistry::registerEffectMetadata (const char* slug, const char* metadata)
+{
+    if (! ZB_ASSERT (slug != nullptr && strlen (slug) > 0, "EffectRegistry::registerEffectMetadata",
+                     "slug should be non-empty string"))
+        return false;
+    if (! ZB_ASSERT (metadata != nullptr && strlen (metadata) > 0, "EffectRegistry::registerEffectMetadata",
+                     "metadata should be non-empty string"))
+        return false;
+    registeredMetadata.emplace_back (metadata);
+    return true;
+}
+
+EffectRegistry::Creator EffectRegistry::getCreator (const std::string& slug) const
+{
+    const auto it = creatorMap.find (slug);
+    return it != creatorMap.end() ? it->second : Creator();
+}
