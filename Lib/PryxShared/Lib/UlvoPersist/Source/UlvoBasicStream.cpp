@@ -1,0 +1,95 @@
+#include "UlvoBasicStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pz::UlvoPersist
+{
+Result BytesLeft(IBasicStream& stream, uint64_t* left)
+{
+    uint64_t position = 0, size = 0;
+    if (const auto r = stream.Tell(&position); r != Result_Success)
+        return r;
+    if (const auto r = stream.Size(&size); r != Result_Success)
+        return r;
+    *left = size > position ? size - position : 0;
+    return Result_Success;
+}
+
+Result UlvoNullWriteStream::Read(void*, uint64_t) { return Result_NotImpl; }
+
+Result UlvoNullWriteStream::Write(const void*, uint64_t count)
+{
+    position += count;
+    highWaterMark = std::max(highWaterMark, position);
+    return Result_Success;
+}
+
+Result UlvoNullWriteStream::Seek(uint64_t newPosition)
+{
+    position = newPosition;
+    highWaterMark = std::max(highWaterMark, position);
+    return Result_Success;
+}
+
+Result UlvoNullWriteStream::Tell(uint64_t* out)
+{
+    if (out == nullptr)
+        return Result_Error;
+    *out = position;
+    return Result_Success;
+}
+
+Result UlvoNullWriteStream::Size(uint64_t*) { return Result_NotImpl; }
+
+Result UlvoMemoryStream::Read(void* destination, uint64_t count)
+{
+    if (count == 0)
+        return Result_Success;
+    if (destination == nullptr || position > bytes.size() || count > bytes.size() - position)
+        return Result_Error;
+    std::memcpy(destination, bytes.data() + position, static_cast<size_t>(count));
+    position += count;
+    return Result_Success;
+}
+
+Result UlvoMemoryStream::Write(const void* source, uint64_t count)
+{
+    if (source == nullptr)
+        return Result_Error;
+    if (count == 0)
+        return Result_Success;
+    const uint64_t end = position + count;
+    if (end < position || end > bytes.max_size())
+        return Result_Error;
+    if (end > bytes.size())
+        bytes.resize(static_cast<size_t>(end)); // zero-fills any gap before the position
+    std::memcpy(bytes.data() + position, source, static_cast<size_t>(count));
+    position = end;
+    return Result_Success;
+}
+
+Result UlvoMemoryStream::Seek(uint64_t newPosition)
+{
+    if (newPosition > bytes.size())
+        return Result_OutOfRange;
+    position = newPosition;
+    return Result_Success;
+}
+
+Result UlvoMemoryStream::Tell(uint64_t* out)
+{
+    if (out == nullptr)
+        return Result_Error;
+    *out = position;
+    return Result_Success;
+}
+
+Result UlvoMemoryStream::Size(uint64_t* out)
+{
+    if (out == nullptr)
+        return Result_Error;
+    *out = bytes.size();
+    return Result_Success;
+}
+} // namespace pz::UlvoPersist

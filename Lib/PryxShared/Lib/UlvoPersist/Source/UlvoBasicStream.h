@@ -1,0 +1,74 @@
+#pragma once
+
+// Random-access byte streams that persisted objects are written to and read from.
+#include "PryxShared/Utils/Result.h"
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace pz::UlvoPersist
+{
+// Every integer in a persisted stream is little-endian; fields are copied as they are in memory.
+static_assert(std::endian::native == std::endian::little, "persisted streams assume a little-endian host");
+
+class IPersistTOC;
+
+class IBasicStream
+{
+public:
+    virtual ~IBasicStream() = default;
+
+    // Reads exactly count bytes at the position and advances; on failure the position is unchanged.
+    virtual Result Read(void* destination, uint64_t count) = 0;
+    virtual Result Write(const void* source, uint64_t count) = 0;
+    virtual Result Seek(uint64_t position) = 0;
+    virtual Result Tell(uint64_t* position) = 0;
+    virtual Result Size(uint64_t* size) = 0;
+
+    // The table of contents a file stream carries; other streams have none.
+    virtual IPersistTOC* GetTableOfContents() { return nullptr; }
+};
+
+// Bytes between the position and the end; fails on streams that cannot report their size.
+Result BytesLeft(IBasicStream& stream, uint64_t* left);
+
+// Stores nothing and only counts: the high-water mark is the length the writes would have produced.
+class UlvoNullWriteStream final : public IBasicStream
+{
+public:
+    Result Read(void* destination, uint64_t count) override;
+    Result Write(const void* source, uint64_t count) override;
+    Result Seek(uint64_t position) override;
+    Result Tell(uint64_t* position) override;
+    Result Size(uint64_t* size) override;
+
+    uint64_t GetHighWaterMark() const noexcept { return highWaterMark; }
+
+private:
+    uint64_t position = 0;
+    uint64_t highWaterMark = 0;
+};
+
+// A stream over a growable block of memory; the owner reads the bytes after saving or fills them
+// before loading.
+class UlvoMemoryStream final : public IBasicStream
+{
+public:
+    UlvoMemoryStream() = default;
+    explicit UlvoMemoryStream(std::vector<uint8_t> initialBytes) : bytes(std::move(initialBytes)) {}
+
+    Result Read(void* destination, uint64_t count) override;
+    Result Write(const void* source, uint64_t count) override;
+    Result Seek(uint64_t position) override;
+    Result Tell(uint64_t* position) override;
+    Result Size(uint64_t* size) override;
+
+    std::vector<uint8_t>& GetBuffer() noexcept { return bytes; }
+    const std::vector<uint8_t>& GetBuffer() const noexcept { return bytes; }
+
+private:
+    uint64_t position = 0;
+    std::vector<uint8_t> bytes;
+};
+} // namespace pz::UlvoPersist

@@ -1,0 +1,289 @@
+#include "UlvoPersistTOC.h"
+
+#include "UlvoPersistLog.h"
+
+namespace pz::UlvoPersist
+{
+namespace
+{
+constexpr const char* TocSourcePath = "Lib/PryxShared/Lib/UlvoPersist/Source/UlvoPersistTOC";
+constexpr const char* TocPersistName = "pz::UlvoPersist::UlvoPersistTOC::Persist";
+constexpr const char* FlushName = "pz::UlvoPersist::UlvoFileStreamTOC::Flush";
+constexpr uint64_t EntryBytes = 16;
+} // namespace
+
+UlvoPersistTOC::~UlvoPersistTOC()
+{
+    Clear();
+}
+
+Result UlvoPersistTOC::Persist(uint16_t version, UlvoPersistDDX& ddx)
+{
+    if (version != 0)
+        return Result_Success;
+
+    if (ddx.IsSaving())
+    {
+        uint32_t count = static_cast<uint32_t>(entries.size());
+        ULVO_RETURN_IF_FAILED(ddx.Xfer(count), TocSourcePath, TocPersistName);
+        for (auto& [key, offset] : entries)
+        {
+            uint32_t chunkId = key.first, instance = key.second;
+            uint64_t at = offset;
+            ULVO_RETURN_IF_FAILED(ddx.Xfer(chunkId), TocSourcePath, TocPersistName);
+            ULVO_RETURN_IF_FAILED(ddx.Xfer(instance), TocSourcePath, TocPersistName);
+            ULVO_RETURN_IF_FAILED(ddx.Xfer(at), TocSourcePath, TocPersistName);
+        }
+        return Result_Success;
+    }
+
+    Clear();
+    uint32_t count = 0;
+    ULVO_RETURN_IF_FAILED(ddx.Xfer(count), TocSourcePath, TocPersistName);
+    // The count is believed only as far as the stream holds the entries.
+    uint64_t left = 0;
+    if (ddx.GetStream() == nullptr)
+        return Result_Error;
+    ULVO_RETURN_IF_FAILED(BytesLeft(*ddx.GetStream(), &left), TocSourcePath, TocPersistName);
+    if (static_cast<uint64_t>(count) * EntryBytes > left)
+    {
+        pz::Error::LogResult(Result_Error, TocSourcePath, TocPersistName, __LINE__);
+        return Result_Error;
+    }
+    std::map<std::pair<uint32_t, uint32_t>, uint64_t> loaded;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t chunkId = 0, instance = 0;
+        uint64_t offset = 0;
+        ULVO_RETURN_IF_FAILED(ddx.Xfer(chunkId), TocSourcePath, TocPersistName);
+        ULVO_RETURN_IF_FAILED(ddx.Xfer(instance), TocSourcePath, TocPersistName);
+        ULVO_RETURN_IF_FAILED(ddx.Xfer(offset), TocSourcePath, TocPersistName);
+        loaded.emplace(std::make_pair(chunkId, instance), offset); // a repeated key keeps its first offset
+    }
+    entries = std::move(loaded);
+    return Result_Success;
+}
+
+Result UlvoPersistTOC::SetMode(int32_t newMode)
+{
+    mode = newMode;
+    return Result_Success;
+}
+
+Result UlvoPersistTOC::GetMode(int32_t* outMode)
+{
+    if (outMode == nullptr)
+        return Result_Param;
+    *outMode = mode;
+    return Result_Success;
+}
+
+Result UlvoPersistTOC::Find(uint32_t chunkId, uint32_t instance, uint64_t* offset)
+{
+    if (offset == nullptr)
+        return Result_Param;
+    const auto it = entries.find({ chunkId, instance });
+    if (it == entries.end())
+        return Result_Error;
+    *offset = it->second;
+    return Result_Success;
+}
+
+Result UlvoPersistTOC::Add(uint32_t chunkId, uint64_t offset, uint32_t* outInstance)
+{
+    auto& counter = instanceCounters[chunkId];
+    const uint32_t instance = counter;
+    if (!entries.emplace(std::make_pair(chunkId, instance), offset).second)
+        return Result_Error;
+    ++counter;
+    if (outInstance != nullptr)
+        *outInstance = instance;
+    return Result_Success;
+}
+
+Result UlvoPersistTOC::Remove(uint32_t chunkId, uint32_t instance)
+{
+    return entries.erase({ chunkId, instance }) == 0 ? Result_Error : Result_Success;
+}
+
+Result UlvoPersistTOC::Clear()
+{
+    entries.clear();
+    instanceCounters.clear();
+    return Result_Success;
+}
+
+Result UlvoPersistTOC::ClaimInstance(uint32_t chunkId, uint32_t* instance)
+{
+    if (instance == nullptr)
+        return Result_Param;
+    *instance = instanceCounters[chunkId]++;
+    return Result_Success;
+}
+
+Result UlvoPersistTOC::ResetInstance(uint32_t chunkId)
+{
+    const auto it = instanceCounters.find(chunkId);
+    if (it == instanceCounters.end())
+        return Result_Error;
+    it->second = 0;
+    return Result_Success;
+}
+
+UlvoFileStreamTOC::UlvoFileStreamTOC(const juce::File& file, bool isWriting, uint32_t fileKindId, Result* outResult)
+    : target(file), writing(isWriting)
+{
+    Result r = Result_Success;
+    if (writing)
+    {
+        const auto folder = file.getParentDirectory();
+        if (file.getFullPathName().isEmpty() || file.isDirectory() || folder.createDirectory().failed())
+            r = Result_Error;
+        else
+        {
+            tempFile = folder.getNonexistentChildFile("." + file.getFileName() + ".saving", "", false);
+            r = OpenTruncated(tempFile);
+            if (r != Result_Success)
+                tempFile.deleteFile();
+        }
+    }
+    else
+    {
+        r = Open(file, OpenRead);
+        uint64_t start = 0;
+        if (r == Result_Success)
+            r = Tell(&start);
+        if (r == Result_Success)
+        {
+            if (LocateTable(fileKindId) != Result_Success)
+            {
+                Seek(0);
+                r = Result_Error;
+            }
+            else
+            {
+                r = LoadTable();
+                if (r != Result_Success)
+                    toc.Clear();
+                Seek(start);
+            }
+        }
+    }
+    openResult = r;
+    if (outResult != nullptr)
+        *outResult = r;
+}
+
+UlvoFileStreamTOC::~UlvoFileStreamTOC()
+{
+    if (writing && !flushed)
+        Discard();
+}
+
+Result UlvoFileStreamTOC::LocateTable(uint32_t fileKindId)
+{
+    uint64_t fileSize = 0;
+    if (const Result r = Size(&fileSize); r != Result_Success)
+        return r;
+    bool first = true;
+    for (;;)
+    {
+        uint64_t chunkStart = 0;
+        if (const Result r = Tell(&chunkStart); r != Result_Success)
+            return r;
+        uint64_t size = 0;
+        uint32_t chunkId = 0;
+        if (Read(&size, sizeof size) != Result_Success || Read(&chunkId, sizeof chunkId) != Result_Success)
+        {
+            Seek(chunkStart);
+            return Result_Error; // ran off the end: the file has no table
+        }
+        if (first && chunkId != fileKindId)
+        {
+            Seek(chunkStart);
+            return Result_Error;
+        }
+        if (chunkId == MakeChunkId("toc1"))
+            return Seek(chunkStart);
+        // Each step must move forward and stay inside the file.
+        if (size < ChunkHeaderSize || size > fileSize - chunkStart)
+        {
+            Seek(chunkStart);
+            return Result_Error;
+        }
+        if (const Result r = Seek(chunkStart + size); r != Result_Success)
+            return r;
+        first = false;
+    }
+}
+
+Result UlvoFileStreamTOC::LoadTable()
+{
+    uint64_t tableStart = 0;
+    if (const Result r = Tell(&tableStart); r != Result_Success)
+        return r;
+    UlvoPersistDDX ddx(this, false, true);
+    if (const Result r = ddx.Xfer(toc); r != Result_Success)
+        return r;
+    // Every indexed chunk lies before the table.
+    for (const auto& [key, offset] : toc.GetEntries())
+        if (offset > tableStart || tableStart - offset < ChunkHeaderSize)
+            return Result_Error;
+    return Result_Success;
+}
+
+Result UlvoFileStreamTOC::Flush()
+{
+    if (!writing || flushed)
+        return flushResult;
+    flushed = true;
+    flushResult = openResult != Result_Success ? openResult : Commit();
+    if (flushResult != Result_Success)
+    {
+        pz::Error::LogResult(flushResult, TocSourcePath, FlushName, __LINE__);
+        Discard();
+    }
+    return flushResult;
+}
+
+Result UlvoFileStreamTOC::Write(const void* source, uint64_t count)
+{
+    const Result r = UlvoFileStream::Write(source, count);
+    if (r != Result_Success)
+        writeFailed = true;
+    return r;
+}
+
+Result UlvoFileStreamTOC::Commit()
+{
+    if (writeFailed)
+        return Result_BadWrite;
+    {
+        UlvoPersistDDX ddx(this, true, true);
+        if (const Result r = ddx.Xfer(toc); r != Result_Success)
+            return r;
+        tableWritten = true;
+    }
+    if (writeFailed)
+        return Result_BadWrite;
+    if (Close() != Result_Success)
+        return Result_BadWrite;
+    {
+        // Reaches the disk before it takes the target's name (fsync through a second handle).
+        juce::FileOutputStream sync(tempFile);
+        if (sync.failedToOpen())
+            return Result_BadWrite;
+        sync.flush();
+        if (sync.getStatus().failed())
+            return Result_BadWrite;
+    }
+    return tempFile.replaceFileIn(target) ? Result_Success : Result_BadWrite;
+}
+
+void UlvoFileStreamTOC::Discard()
+{
+    Close();
+    if (tempFile != juce::File())
+        tempFile.deleteFile();
+}
+} // namespace pz::UlvoPersist

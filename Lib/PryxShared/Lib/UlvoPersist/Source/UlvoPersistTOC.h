@@ -1,0 +1,87 @@
+#pragma once
+
+// A persisted file is a sequence of top-level chunks, the first carrying the file kind, closed by
+// the table of contents "toc1" that records where every indexed object's chunk starts.
+#include "IPersistTOC.h"
+#include "UlvoFileStream.h"
+#include "UlvoPersistObject.h"
+
+#include <map>
+#include <utility>
+
+namespace pz::UlvoPersist
+{
+class UlvoPersistTOC final : public UlvoPersistObject<UlvoPersistTOC>, public IPersistTOC
+{
+public:
+    static constexpr const char* PersistClassName = "pz::UlvoPersist::UlvoPersistTOC";
+
+    UlvoPersistTOC() = default;
+    ~UlvoPersistTOC() override;
+
+    uint32_t GetChunkId() override { return MakeChunkId("toc1"); }
+    bool IsUnindexed() override { return true; }
+    Result Persist(uint16_t version, UlvoPersistDDX& ddx) override;
+
+    Result SetMode(int32_t newMode) override;
+    Result GetMode(int32_t* outMode) override;
+    Result Find(uint32_t chunkId, uint32_t instance, uint64_t* offset) override;
+    Result Add(uint32_t chunkId, uint64_t offset, uint32_t* instance) override;
+    Result Remove(uint32_t chunkId, uint32_t instance) override;
+    Result Clear() override;
+    Result ClaimInstance(uint32_t chunkId, uint32_t* instance) override;
+    Result ResetInstance(uint32_t chunkId) override;
+
+    // Entries in (chunk id, instance) order.
+    const std::map<std::pair<uint32_t, uint32_t>, uint64_t>& GetEntries() const noexcept { return entries; }
+
+private:
+    std::map<std::pair<uint32_t, uint32_t>, uint64_t> entries;
+    std::map<uint32_t, uint32_t> instanceCounters;
+    int32_t mode = 1;
+};
+
+// The file stream of documents and templates.
+//
+// Reading opens the file, checks that the first chunk carries the file kind, walks forward over the
+// top-level chunks to "toc1" and loads it; indexed objects are then found through the table.
+//
+// Writing goes to a fresh temporary file beside the target. Flush writes the table, flushes and
+// closes the file and only then puts it in place of the target; its result is the save's result.
+// A stream destroyed without a successful Flush removes the temporary file and leaves the target
+// as it was, so a save that failed part-way never replaces a document.
+class UlvoFileStreamTOC : public UlvoFileStream
+{
+public:
+    // outResult reports a failed open, a wrong file kind or a missing or damaged table.
+    UlvoFileStreamTOC(const juce::File& file, bool writing, uint32_t fileKindId, Result* outResult);
+    ~UlvoFileStreamTOC() override;
+
+    IPersistTOC* GetTableOfContents() override { return &toc; }
+    // A failed write is remembered, so a later Flush does not complete a damaged file.
+    Result Write(const void* source, uint64_t count) override;
+    UlvoPersistTOC& GetTOC() noexcept { return toc; }
+
+    // Writing: writes the table, completes the file and replaces the target. Runs at most once;
+    // later calls answer the first result. Reading: nothing to do.
+    Result Flush();
+
+    const juce::File& GetTempFile() const noexcept { return tempFile; }
+
+private:
+    Result LocateTable(uint32_t fileKindId);
+    Result LoadTable();
+    Result Commit();
+    void Discard();
+
+    UlvoPersistTOC toc;
+    juce::File target;
+    juce::File tempFile;
+    bool writing = false;
+    bool tableWritten = false;
+    bool flushed = false;
+    bool writeFailed = false;
+    Result openResult = Result_Success;
+    Result flushResult = Result_Success;
+};
+} // namespace pz::UlvoPersist

@@ -1,0 +1,454 @@
+// Files with a table of contents: how they are written, found again, refused when damaged, and
+// never left half-replaced by a failed save.
+#include "AllocationProbe.h"
+#include "UlvoTestObjects.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace UlvoTest;
+using pz::Result;
+using pz::Result_Success;
+
+constexpr uint32_t DocuKind = MakeChunkId("docu");
+
+Document MakeDocument(int records)
+{
+    Document doc;
+    doc.title = "Session";
+    for (int i = 0; i < records; ++i)
+    {
+        doc.records.emplace_back(1, true);
+        doc.records.back().number = 100 + i;
+        doc.records.back().name = "track " + juce::String(i);
+        doc.records.back().added = "extra " + std::to_string(i);
+    }
+    return doc;
+}
+
+Result SaveDocument(UlvoFileStreamTOC& stream, Result openResult, Document& doc)
+{
+    if (openResult != Result_Success)
+        return openResult;
+    if (const Result r = doc.SaveObject(&stream, true); r != Result_Success)
+        return r;
+    return stream.Flush();
+}
+
+Result SaveDocument(const juce::File& file, Document& doc)
+{
+    Result open = pz::Result_Error;
+    UlvoFileStreamTOC stream(file, true, DocuKind, &open);
+    return SaveDocument(stream, open, doc);
+}
+
+Result LoadDocument(const juce::File& file, Document& doc)
+{
+    Result open = pz::Result_Error;
+    UlvoFileStreamTOC stream(file, false, DocuKind, &open);
+    if (open != Result_Success)
+        return open;
+    return doc.Load(&stream);
+}
+
+class UlvoFileStreamTOCTest : public ::testing::Test
+{
+protected:
+    juce::File folder = MakeTestFolder("ulvo");
+    juce::File file = folder.getChildFile("song.pryx");
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    std::vector<juce::String> FolderContents() const
+    {
+        std::vector<juce::String> names;
+        for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+            names.push_back(f.getFileName());
+        return names;
+    }
+};
+
+// Top-level chunks of a file, walked by their sizes: (id, offset, size).
+std::vector<std::tuple<uint32_t, uint64_t, uint64_t>> TopLevelChunks(const std::vector<uint8_t>& bytes)
+{
+    std::vector<std::tuple<uint32_t, uint64_t, uint64_t>> chunks;
+    for (uint64_t at = 0; at + 14 <= bytes.size();)
+    {
+        uint64_t size = 0;
+        uint32_t id = 0;
+        std::memcpy(&size, bytes.data() + at, 8);
+        std::memcpy(&id, bytes.data() + at + 8, 4);
+        chunks.emplace_back(id, at, size);
+        if (size < 14)
+            break;
+        at += size;
+    }
+    return chunks;
+}
+
+TEST_F(UlvoFileStreamTOCTest, FileEndsWithTableOfIndexedObjectsInOrder)
+{
+    auto doc = MakeDocument(3);
+    ASSERT_EQ(SaveDocument(file, doc), Result_Success);
+    const auto bytes = Bytes(file);
+
+    const auto chunks = TopLevelChunks(bytes);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(std::get<0>(chunks[0]), DocuKind);
+    EXPECT_EQ(std::get<0>(chunks[1]), MakeChunkId("toc1"));
+    EXPECT_EQ(std::get<2>(chunks[1]), 18u + 16u * 5u);
+    EXPECT_EQ(std::get<1>(chunks[1]) + std::get<2>(chunks[1]), bytes.size());
+
+    // Entries ascend by chunk id, then instance: docc, docu, recd 0..2.
+    Result open = pz::Result_Error;
+    UlvoFileStreamTOC reader(file, false, DocuKind, &open);
+    ASSERT_EQ(open, Result_Success);
+    std::vector<std::pair<uint32_t, uint32_t>> keys;
+    for (const auto& [key, offset] : reader.GetTOC().GetEntries())
+        keys.push_back(key);
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        { MakeChunkId("docc"), 0 }, { DocuKind, 0 }, { MakeChunkId("recd"), 0 }, { MakeChunkId("recd"), 1 }, { MakeChunkId("recd"), 2 },
+    };
+    EXPECT_EQ(keys, expected);
+    uint64_t docOffset = 1;
+    EXPECT_EQ(reader.GetTOC().Find(DocuKind, 0, &docOffset), Result_Success);
+    EXPECT_EQ(docOffset, 0u);
+    uint64_t position = 1;
+    reader.Tell(&position);
+    EXPECT_EQ(position, 0u); // opening leaves the stream at the start
+}
+
+TEST_F(UlvoFileStreamTOCTest, DocumentLoadsBack)
+{
+    auto doc = MakeDocument(3);
+    ASSERT_EQ(SaveDocument(file, doc), Result_Success);
+
+    Document loaded;
+    ASSERT_EQ(LoadDocument(file, loaded), Result_Success);
+    EXPECT_EQ(loaded.title, "Session");
+    EXPECT_TRUE(loaded.compat.WasRead());
+    ASSERT_EQ(loaded.records.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(loaded.records[static_cast<size_t>(i)].number, 100 + i);
+        EXPECT_EQ(loaded.records[static_cast<size_t>(i)].added, "extra " + std::to_string(i));
+    }
+    EXPECT_TRUE(FolderContents() == std::vector<juce::String> { "song.pryx" });
+}
+
+TEST_F(UlvoFileStreamTOCTest, TableIsWrittenOnce)
+{
+    auto doc = MakeDocument(1);
+    Result open = pz::Result_Error;
+    UlvoFileStreamTOC stream(file, true, DocuKind, &open);
+    ASSERT_EQ(open, Result_Success);
+    ASSERT_EQ(doc.SaveObject(&stream, true), Result_Success);
+    EXPECT_FALSE(file.exists()); // nothing replaces the target before the table is written
+    ASSERT_EQ(stream.Flush(), Result_Success);
+    const auto bytes = Bytes(file);
+    EXPECT_EQ(stream.Flush(), Result_Success);
+    EXPECT_EQ(Bytes(file), bytes);
+}
+
+TEST_F(UlvoFileStreamTOCTest, DroppedWriterLeavesNoFile)
+{
+    auto doc = MakeDocument(1);
+    {
+        Result open = pz::Result_Error;
+        UlvoFileStreamTOC stream(file, true, DocuKind, &open);
+        ASSERT_EQ(doc.SaveObject(&stream, true), Result_Success);
+    }
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(UlvoFileStreamTOCTest, SkippingStepsOverChunksWithAndWithoutTheTable)
+{
+    auto doc = MakeDocument(3);
+    ASSERT_EQ(SaveDocument(file, doc), Result_Success);
+    Result open = pz::Result_Error;
+    UlvoFileStreamTOC reader(file, false, DocuKind, &open);
+    ASSERT_EQ(open, Result_Success);
+
+    // Through the table: skipping claims an instance, so the next load reads the following record.
+    Record skipped(1, true), next(1, true);
+    ASSERT_EQ(skipped.Skip(&reader), Result_Success);
+    ASSERT_EQ(next.Load(&reader), Result_Success);
+    EXPECT_EQ(next.number, 101);
+    EXPECT_EQ(skipped.number, 0);
+
+    // In order: a skip ends where the chunk ends.
+    reader.GetTOC().SetMode(0);
+    ASSERT_EQ(reader.Seek(0), Result_Success);
+    Document whole;
+    ASSERT_EQ(whole.Skip(&reader), Result_Success);
+    uint64_t position = 0, tableOffset = 0;
+    reader.Tell(&position);
+    const auto chunks = TopLevelChunks(Bytes(file));
+    tableOffset = std::get<1>(chunks[1]);
+    EXPECT_EQ(position, tableOffset);
+}
+
+TEST_F(UlvoFileStreamTOCTest, ChunksLargerThanTheWriteWindowLoadBack)
+{
+    auto doc = MakeDocument(3);
+    doc.records[1].name = juce::String::repeatedString("0123456789abcdef", 40000); // 640 KB
+    doc.records[2].added = std::string(300000, 'z');
+    ASSERT_EQ(SaveDocument(file, doc), Result_Success);
+
+    Document loaded;
+    ASSERT_EQ(LoadDocument(file, loaded), Result_Success);
+    ASSERT_EQ(loaded.records.size(), 3u);
+    EXPECT_EQ(loaded.records[1].name, doc.records[1].name);
+    EXPECT_EQ(loaded.records[2].added, doc.records[2].added);
+    EXPECT_EQ(loaded.records[2].number, 102);
+}
+
+TEST_F(UlvoFileStreamTOCTest, IndexedObjectsAreFoundFromAnyPosition)
+{
+    auto doc = MakeDocument(3);
+    ASSERT_EQ(SaveDocument(file, doc), Result_Success);
+    Result open = pz::Result_Error;
+    UlvoFileStreamTOC reader(file, false, DocuKind, &open);
+    ASSERT_EQ(open, Result_Success);
+
+    uint64_t size = 0;
+    reader.Size(&size);
+    for (const uint64_t from : { uint64_t(0), uint64_t(31), size })
+    {
+        SCOPED_TRACE(from);
+        Record third(1, true);
+        ASSERT_EQ(reader.Seek(from), Result_Success);
+        ASSERT_EQ(third.LoadInstance(&reader, 2, true), Result_Success);
+        EXPECT_EQ(third.number, 102);
+        uint64_t position = 0;
+        reader.Tell(&position);
+        EXPECT_EQ(position, from);
+    }
+
+    // Loading claims instances in turn: the n-th record read is instance n, wherever the stream is.
+    for (int i = 0; i < 3; ++i)
+    {
+        Record record(1, true);
+        reader.Seek(0);
+        ASSERT_EQ(record.Load(&reader), Result_Success);
+        EXPECT_EQ(record.number, 100 + i);
+    }
+
+    // The nested compatibility record is read on its own.
+    UlvoDocCompatibility stored;
+    reader.Seek(size);
+    ASSERT_EQ(stored.LoadInstance(&reader, 0, false), Result_Success);
+    EXPECT_EQ(stored.GetDocumentVersion(), "1.41.0.0");
+}
+
+TEST_F(UlvoFileStreamTOCTest, FilesOfAnotherKindOrWithoutTableAreRefused)
+{
+    auto doc = MakeDocument(1);
+    ASSERT_EQ(SaveDocument(file, doc), Result_Success);
+    const auto good = Bytes(file);
+    const auto chunks = TopLevelChunks(good);
+    const auto tableStart = static_cast<size_t>(std::get<1>(chunks[1]));
+
+    auto withoutTable = std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(tableStart));
+    auto tableFirst = std::vector<uint8_t>(good.begin() + static_cast<long>(tableStart), good.end());
+    auto zeroSize = good;
+    std::fill(zeroSize.begin(), zeroSize.begin() + 8, 0); // the walk must not stand still
+    auto hugeSize = good;
+    hugeSize[7] = 0x7F;
+    auto offsetPastTable = good;
+    // First entry's offset (after the table header and count, chunk id and instance).
+    offsetPastTable[tableStart + 14 + 4 + 8] = 0xF0;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t kind;
+    };
+    const std::vector<Case> cases = {
+        { "another kind", good, MakeChunkId("tmpl") },
+        { "no table", withoutTable, DocuKind },
+        { "table first", tableFirst, DocuKind },
+        { "chunk size zero", zeroSize, DocuKind },
+        { "chunk size past the end", hugeSize, DocuKind },
+        { "entry offset past the table", offsetPastTable, DocuKind },
+        { "empty file", {}, DocuKind },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file, c.bytes);
+        Result open = Result_Success;
+        UlvoFileStreamTOC reader(file, false, c.kind, &open);
+        EXPECT_EQ(open, pz::Result_Error);
+        uint64_t position = 1;
+        reader.Tell(&position);
+        EXPECT_EQ(position, 0u);
+    }
+}
+
+TEST_F(UlvoFileStreamTOCTest, DamagedFilesFailCleanlyWithinTheirSize)
+{
+    auto doc = MakeDocument(3);
+    ASSERT_EQ(SaveDocument(file, doc), Result_Success);
+    const auto good = Bytes(file);
+    // The file stream's own buffer is the only allocation a read may make beyond the file's bytes.
+    const size_t allowance = good.size() + 16 * 1024;
+
+    for (size_t length = 0; length < good.size(); ++length)
+    {
+        WriteBytes(file, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(length)));
+        AllocationProbe probe;
+        Document loaded;
+        EXPECT_NE(LoadDocument(file, loaded), Result_Success) << "truncated to " << length;
+        EXPECT_LE(probe.GetLargest(), allowance) << "truncated to " << length;
+    }
+
+    for (size_t at = 0; at < good.size(); ++at)
+    {
+        auto damaged = good;
+        damaged[at] ^= (at % 2 == 0) ? 0xFF : 0x80; // a high byte of a count or size, or a low one
+        WriteBytes(file, damaged);
+        AllocationProbe probe;
+        Document loaded;
+        LoadDocument(file, loaded); // either result is fine; it must return
+        EXPECT_LE(probe.GetLargest(), allowance) << "byte " << at << " flipped";
+    }
+}
+
+// Fails every write that reaches past a given length of the file.
+class FailingStream : public UlvoFileStreamTOC
+{
+public:
+    FailingStream(const juce::File& file, uint64_t limit, Result* open)
+        : UlvoFileStreamTOC(file, true, DocuKind, open), failBeyond(limit)
+    {
+    }
+
+    Result Write(const void* source, uint64_t count) override
+    {
+        uint64_t position = 0;
+        if (Tell(&position) != Result_Success || position + count > failBeyond)
+            return pz::Result_BadWrite;
+        return UlvoFileStreamTOC::Write(source, count);
+    }
+
+private:
+    uint64_t failBeyond;
+};
+
+TEST_F(UlvoFileStreamTOCTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    auto old = MakeDocument(1);
+    ASSERT_EQ(SaveDocument(file, old), Result_Success);
+    const auto oldBytes = Bytes(file);
+
+    auto bigger = MakeDocument(3);
+    UlvoNullWriteStream counter;
+    ASSERT_EQ(bigger.SaveObject(&counter, false), Result_Success);
+    const uint64_t bodyLength = counter.GetHighWaterMark();
+
+    for (const uint64_t limit : { uint64_t(40), bodyLength / 2, bodyLength /* the table */ })
+    {
+        SCOPED_TRACE(limit);
+        {
+            Result open = pz::Result_Error;
+            FailingStream stream(file, limit, &open);
+            EXPECT_NE(SaveDocument(stream, open, bigger), Result_Success);
+        }
+        EXPECT_EQ(Bytes(file), oldBytes);
+        EXPECT_TRUE(FolderContents() == std::vector<juce::String> { "song.pryx" });
+    }
+
+    {
+        // A save that fails and is then flushed anyway still does not replace the document.
+        Result open = pz::Result_Error;
+        FailingStream stream(file, 40, &open);
+        EXPECT_NE(bigger.SaveObject(&stream, true), Result_Success);
+        EXPECT_NE(stream.Flush(), Result_Success);
+        EXPECT_NE(stream.Flush(), Result_Success);
+    }
+    EXPECT_EQ(Bytes(file), oldBytes);
+    EXPECT_TRUE(FolderContents() == std::vector<juce::String> { "song.pryx" });
+
+    ASSERT_EQ(SaveDocument(file, bigger), Result_Success);
+    Document loaded;
+    ASSERT_EQ(LoadDocument(file, loaded), Result_Success);
+    EXPECT_EQ(loaded.records.size(), 3u);
+    EXPECT_TRUE(FolderContents() == std::vector<juce::String> { "song.pryx" });
+}
+
+TEST_F(UlvoFileStreamTOCTest, SaveReportsAFolderItCannotWriteTo)
+{
+    const auto blocker = folder.getChildFile("not a folder");
+    blocker.replaceWithText("x");
+    Result open = Result_Success;
+    UlvoFileStreamTOC stream(blocker.getChildFile("song.pryx"), true, DocuKind, &open);
+    EXPECT_NE(open, Result_Success);
+    EXPECT_NE(stream.Flush(), Result_Success);
+}
+
+TEST_F(UlvoFileStreamTOCTest, PlainFileStreamModes)
+{
+    const auto missing = folder.getChildFile("missing.bin");
+    UlvoFileStream reader;
+    EXPECT_EQ(reader.Open(missing, IFileStream::OpenRead), pz::Result_Error);
+    EXPECT_EQ(reader.Open(missing, 7), pz::Result_Param);
+
+    {
+        UlvoFileStream writer;
+        ASSERT_EQ(writer.Open(missing, IFileStream::OpenReadWrite), Result_Success);
+        const uint8_t bytes[6] = { 1, 2, 3, 4, 5, 6 };
+        ASSERT_EQ(writer.Write(bytes, 6), Result_Success);
+        ASSERT_EQ(writer.Seek(1), Result_Success);
+        uint8_t two[2] = {};
+        ASSERT_EQ(writer.Read(two, 2), Result_Success);
+        EXPECT_EQ(two[0], 2);
+        uint8_t tooMany[8] = {};
+        EXPECT_EQ(writer.Read(tooMany, 8), pz::Result_Error);
+        uint64_t position = 0;
+        writer.Tell(&position);
+        EXPECT_EQ(position, 3u); // a short read moves nothing
+        EXPECT_EQ(writer.Close(), Result_Success);
+    }
+    {
+        // Read and write on an existing file overwrites from the start and keeps the tail.
+        UlvoFileStream writer(missing, IFileStream::OpenReadWrite);
+        const uint8_t shorter[2] = { 9, 9 };
+        ASSERT_EQ(writer.Write(shorter, 2), Result_Success);
+    }
+    EXPECT_EQ(Hex(Bytes(missing)), "09 09 03 04 05 06");
+}
+
+TEST(UlvoDocCompatibility, StoredVersionAgainstTheReadersMinimum)
+{
+    const auto reader = UlvoDocCompatibility::MakeCurrent("Pryx", "1.0");
+    struct Case
+    {
+        const char* stored;
+        bool compatible;
+    };
+    const std::vector<Case> cases = {
+        { "1.40.9.9", false }, { "1.41.0.0", true }, { "1.41.7.3", true }, { "2.0.0.0", true },
+        { "1,41,0,0", true },  { "0.99.0.0", false }, { "1.x.0.0", false }, { "", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        // The stored record goes through the bytes, as a loader sees it.
+        UlvoDocCompatibility written;
+        written.Set(UlvoDocCompatibility::CreatorCode, "Pryx", "0.9", c.stored, c.stored, "1.0.0.0");
+        UlvoMemoryStream stream;
+        ASSERT_EQ(written.SaveObject(&stream, true), Result_Success);
+        stream.Seek(0);
+        UlvoDocCompatibility stored;
+        ASSERT_EQ(stored.Load(&stream), Result_Success);
+        EXPECT_EQ(stored.IsCompatible(reader), c.compatible);
+        EXPECT_EQ(stored.CheckCompatible(reader),
+                  c.compatible ? Result_Success : UlvoDocCompatibility::ResultNotCompatible);
+    }
+    EXPECT_STREQ(UlvoDocCompatibility::NotCompatibleMessage, "Project version is not compatible");
+    EXPECT_EQ(static_cast<int>(UlvoDocCompatibility::ResultNotCompatible), 11);
+}
+} // namespace
