@@ -43,16 +43,33 @@ void CircularInputBuffer::readFromPos (float* dst, int32_t n, int64_t pos) const
         std::fill (dst, dst + (size_t) n * numCh, 0.0f);
         return;
     }
-    for (int32_t k = 0; k < n; ++k)
+    // The ring cannot serve more than len frames: the oldest ones of an oversized window read as silence.
+    if (n > len)
     {
-        const int64_t p = pos + k;
-        float* out = dst + (size_t) k * numCh;
-        if (p < 0)
-        {
-            std::fill (out, out + numCh, 0.0f);
-            continue;
-        }
-        const size_t frame = (size_t) (p % len);
-        std::copy (data.begin() + (std::ptrdiff_t) (frame * numCh), data.begin() + (std::ptrdiff_t) ((frame + 1) * numCh), out);
+        const int32_t surplus = n - len;
+        std::fill (dst, dst + (size_t) surplus * numCh, 0.0f);
+        dst += (size_t) surplus * numCh;
+        n = len;
+        pos += surplus;
+    }
+    // Frames before the stream began read as silence.
+    if (pos < 0)
+    {
+        const int32_t zeros = (int32_t) std::min<int64_t> (n, -pos);
+        std::fill (dst, dst + (size_t) zeros * numCh, 0.0f);
+        dst += (size_t) zeros * numCh;
+        n -= zeros;
+        pos += zeros;
+    }
+    // At most two runs: one to the end of the ring, one from its start.
+    int64_t frame = pos % len;
+    while (n > 0)
+    {
+        const int32_t run = (int32_t) std::min<int64_t> (n, len - frame);
+        const auto from = data.begin() + (std::ptrdiff_t) ((size_t) frame * numCh);
+        std::copy (from, from + (std::ptrdiff_t) ((size_t) run * numCh), dst);
+        dst += (size_t) run * numCh;
+        n -= run;
+        frame = 0;
     }
 }
