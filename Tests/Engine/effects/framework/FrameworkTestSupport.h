@@ -96,22 +96,10 @@ protected:
     }
 };
 
-// The engine's resource file, found from this source's place in the tree or, when the build used
-// relative source paths, from the working folder upwards.
+// The engine's resource file in the source tree.
 inline std::filesystem::path findEngineResource (const std::string& name)
 {
-    const auto relative = std::filesystem::path ("Lib") / "ZBShared" / "trelmar-audio-engine" / "resources" / name;
-    const auto fromSource = std::filesystem::path (__FILE__).parent_path() / ".." / ".." / ".." / ".." / relative;
-    if (std::filesystem::exists (fromSource))
-        return fromSource;
-    for (auto dir = std::filesystem::current_path(); ! dir.empty(); dir = dir.parent_path())
-    {
-        if (std::filesystem::exists (dir / relative))
-            return dir / relative;
-        if (dir == dir.parent_path())
-            break;
-    }
-    return fromSource;
+    return std::filesystem::path (PRYX_SOURCE_DIR) / "Lib" / "ZBShared" / "trelmar-audio-engine" / "resources" / name;
 }
 
 // Installs the test metadata and registers the test effect once per process.

@@ -14,11 +14,10 @@
 
 namespace metadata_test
 {
-// The engine's resource folder, found from this file's place in the tree.
+// The engine's resource folder in the source tree.
 inline std::filesystem::path resourceFolder()
 {
-    return std::filesystem::path (__FILE__).parent_path() / ".." / ".." / ".." / ".." / "Lib" / "ZBShared"
-           / "trelmar-audio-engine" / "resources";
+    return std::filesystem::path (PRYX_SOURCE_DIR) / "Lib" / "ZBShared" / "trelmar-audio-engine" / "resources";
 }
 
 inline std::string readResourceFile (const std::string& name)

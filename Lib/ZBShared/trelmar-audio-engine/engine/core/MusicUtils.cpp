@@ -1,5 +1,6 @@
 #include "core/MusicUtils.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -209,5 +210,29 @@ std::string timeSigToString(int numerator, int denominatorPower)
 {
     const long long denominator = (denominatorPower >= 0 && denominatorPower < 62) ? (1LL << denominatorPower) : 0;
     return std::to_string(numerator) + "/" + std::to_string(denominator);
+}
+} // namespace MusicUtils
+
+namespace MusicUtils
+{
+const std::vector<SyncRateFactor>& syncRateFactors()
+{
+    static const std::vector<SyncRateFactor> factors = {
+        { 1.0 / 240.0, "1/1" },  { 1.0 / 180.0, "1/2D" },  { 1.0 / 160.0, "1/1T" }, { 1.0 / 120.0, "1/2" },
+        { 1.0 / 90.0, "1/4D" },  { 1.0 / 80.0, "1/2T" },   { 1.0 / 60.0, "1/4" },   { 1.0 / 45.0, "1/8D" },
+        { 1.0 / 40.0, "1/4T" },  { 1.0 / 30.0, "1/8" },    { 1.0 / 22.5, "1/16D" }, { 1.0 / 20.0, "1/8T" },
+        { 1.0 / 15.0, "1/16" },  { 1.0 / 11.25, "1/32D" }, { 1.0 / 10.0, "1/16T" }, { 1.0 / 7.5, "1/32" },
+    };
+    return factors;
+}
+
+size_t syncRateIndex(double control)
+{
+    const size_t last = syncRateFactors().size() - 1;
+    if (!(control > 0.0)) // NaN selects the first row too
+        return 0;
+    if (control >= 1.0)
+        return last;
+    return std::min(static_cast<size_t>(control * static_cast<double>(syncRateFactors().size())), last);
 }
 } // namespace MusicUtils

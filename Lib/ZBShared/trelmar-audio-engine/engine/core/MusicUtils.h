@@ -110,6 +110,18 @@ bool isValidTimeSig(zb::TimeSignature timeSig);
 bool isValidTempo(double tempoBpm);
 std::string timeSigToString(int numerator, int denominatorPower);
 
+// --- tempo-synced rates ---
+// A note value as a rate: tempo (bpm) x factor is one cycle per note, in Hz.
+struct SyncRateFactor
+{
+    double factor;
+    const char* name;
+};
+// Sixteen note values from "1/1" to "1/32", slowest first.
+const std::vector<SyncRateFactor>& syncRateFactors();
+// The row that a control value in 0..1 selects.
+size_t syncRateIndex(double control);
+
 // --- keys and scales ---
 struct ScaleItem
 {

@@ -130,7 +130,13 @@ int32_t ClockSource::startBlock(int32_t numFrames)
     return frames;
 }
 
-int32_t ClockSource::endBlock(int32_t numFrames)
+uint32_t ClockSource::beginBlock(uint32_t numFrames)
+{
+    const auto asked = static_cast<int32_t>(std::min<uint32_t>(numFrames, INT32_MAX));
+    return static_cast<uint32_t>(std::max(startBlock(asked), 0));
+}
+
+int64_t ClockSource::endBlock(int32_t numFrames)
 {
     if (auto* l = getListener())
         l->onFramesRendered(numFrames);

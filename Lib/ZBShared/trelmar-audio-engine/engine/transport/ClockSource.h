@@ -101,7 +101,11 @@ public:
     // Asks the listener how many frames to render now, then makes the events posted so far the block's events.
     int32_t startBlock(int32_t numFrames);
     // Tells the listener about the rendered frames and advances the frame counter.
-    int32_t endBlock(int32_t numFrames);
+    int64_t endBlock(int32_t numFrames);
+    // The same hand-over for hosts of engine effects and synthesisers: the listener is their driver.
+    uint32_t beginBlock(uint32_t numFrames);
+    void postMessage(std::string_view name, const std::any& value) { postEvent(name, value); }
+    void setDriver(ClockSourceListener* driver) { setListener(driver); }
 
     int64_t getFramePosition() const { return framePosition.load(); }
     void advanceFramePosition(int64_t numFrames) { framePosition.fetch_add(numFrames); }

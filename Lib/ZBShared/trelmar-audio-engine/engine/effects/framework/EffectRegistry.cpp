@@ -1,6 +1,13 @@
 #include "effects/framework/EffectRegistry.h"
 
 #include "core/ErrorReport.h"
+#include "effects/delay/DelayEffectsRegistration.h"
+#include "effects/distortion/DistortionEffectsRegistration.h"
+#include "effects/dynamics/DynamicsEffectsRegistration.h"
+#include "effects/eq/EqEffectsRegistration.h"
+#include "effects/modulation/ModulationEffectsRegistration.h"
+#include "effects/reverb/ReverbEffectsRegistration.h"
+#include "effects/utility/UtilityEffectsRegistration.h"
 #include "effects/framework/WebEffect.h"
 
 #include <cstring>
@@ -8,11 +15,19 @@
 
 namespace
 {
-// The built-in effect classes. None has an implementation in the engine yet: their slugs are
-// described by the metadata, so creating one gives the pass-through placeholder effect.
+// The built-in effect classes, one registration function per family. A described slug without a
+// creator here gives the pass-through placeholder effect.
 std::vector<EffectRegistry::Entry> builtInEntries()
 {
-    return {};
+    std::vector<EffectRegistry::Entry> entries;
+    addUtilityEffects (entries);
+    addEqEffects (entries);
+    addDynamicsEffects (entries);
+    addDelayEffects (entries);
+    addReverbEffects (entries);
+    addModulationEffects (entries);
+    addDistortionEffects (entries);
+    return entries;
 }
 
 std::mutex& registryMutex()

@@ -1,0 +1,138 @@
+#include "effects/eq/FilterEffects.h"
+
+#include "core/ErrorReport.h"
+#include "effects/common/DenormalGuard.h"
+#include "effects/common/EffectCommon.h"
+
+namespace
+{
+std::shared_ptr<BiquadFilterNode> makeNode (uint32_t sampleRate, int32_t numChannels, const char* type)
+{
+    auto node = std::make_shared<BiquadFilterNode>();
+    node->init (sampleRate, numChannels, 0); // no ramp: new coefficients apply at once
+    if (type != nullptr)
+        node->setType (type);
+    return node;
+}
+
+template <size_t N>
+void processSeries (const std::array<std::shared_ptr<BiquadFilterNode>, N>& nodes, float* block)
+{
+    DenormalGuard guard;
+    for (const auto& node : nodes)
+        node->process (block, block, FRAMES_PER_BLOCK);
+}
+} // namespace
+
+//==============================================================================
+void FilterEffect::internalInit (bool)
+{
+    node = makeNode (getSampleRate(), getNumChannels(), nullptr);
+}
+
+void FilterEffect::internalProcessBlock (float* block)
+{
+    DenormalGuard guard;
+    node->process (block, block, FRAMES_PER_BLOCK);
+}
+
+void FilterEffect::reset()
+{
+    if (node != nullptr)
+        node->reset();
+}
+
+void FilterEffect::setParam (const std::string& paramSlug, const std::string& value)
+{
+    if (node == nullptr)
+        return;
+    if (paramSlug == "frequency")
+        node->setFrequency (fx::parseFloat (value));
+    else if (paramSlug == "q")
+        node->setQ (fx::parseFloat (value));
+    else if (paramSlug == "gain")
+        node->setGain (fx::parseFloat (value));
+    else if (paramSlug == "filterType")
+        node->setType (value);
+    else
+        ZB_ASSERT (false, "FilterEffect::setParam", "Unknown paramID: %s ", paramSlug.c_str());
+}
+
+//==============================================================================
+namespace
+{
+constexpr uint32_t kLowGain = fx::slugHash ("lowGain");
+constexpr uint32_t kLowFreq = fx::slugHash ("lowFreq");
+constexpr uint32_t kMidGain = fx::slugHash ("midGain");
+constexpr uint32_t kMidFreq = fx::slugHash ("midFreq");
+constexpr uint32_t kMidQ = fx::slugHash ("midQ");
+constexpr uint32_t kHighGain = fx::slugHash ("highGain");
+constexpr uint32_t kHighFreq = fx::slugHash ("highFreq");
+
+constexpr uint32_t kHpfFreq = fx::slugHash ("hpfFreq");
+constexpr uint32_t kPeakFreq = fx::slugHash ("peakFreq");
+constexpr uint32_t kPeakGain = fx::slugHash ("peakGain");
+constexpr uint32_t kPeakQ = fx::slugHash ("peakQ");
+constexpr uint32_t kLpfFreq = fx::slugHash ("lpfFreq");
+} // namespace
+
+void ThreeBandEQEffect::internalInit (bool)
+{
+    nodes = { makeNode (getSampleRate(), getNumChannels(), "lowshelf"),
+              makeNode (getSampleRate(), getNumChannels(), "peaking"),
+              makeNode (getSampleRate(), getNumChannels(), "highshelf") };
+}
+
+void ThreeBandEQEffect::internalProcessBlock (float* block)
+{
+    processSeries (nodes, block);
+}
+
+void ThreeBandEQEffect::setParam (const std::string& paramSlug, const std::string& value)
+{
+    if (nodes[0] == nullptr)
+        return;
+    auto& [low, mid, high] = nodes;
+    switch (fx::slugHash (paramSlug))
+    {
+        case kLowGain: low->setGain (fx::parseFloat (value)); return;
+        case kLowFreq: low->setFrequency (fx::parseFloat (value)); return;
+        case kMidGain: mid->setGain (fx::parseFloat (value)); return;
+        case kMidFreq: mid->setFrequency (fx::parseFloat (value)); return;
+        case kMidQ: mid->setQ (fx::parseFloat (value)); return;
+        case kHighGain: high->setGain (fx::parseFloat (value)); return;
+        case kHighFreq: high->setFrequency (fx::parseFloat (value)); return;
+        default: break;
+    }
+    ZB_ASSERT (false, "ThreeBandEQEffect::setParam", "ThreeBandEQEffect::setParam unknown paramID %s ",
+               paramSlug.c_str());
+}
+
+//==============================================================================
+void ThreeBandEQEffect2::internalInit (bool)
+{
+    nodes = { makeNode (getSampleRate(), getNumChannels(), "highpass"),
+              makeNode (getSampleRate(), getNumChannels(), "peaking"),
+              makeNode (getSampleRate(), getNumChannels(), "lowpass") };
+}
+
+void ThreeBandEQEffect2::internalProcessBlock (float* block)
+{
+    processSeries (nodes, block);
+}
+
+void ThreeBandEQEffect2::setParam (const std::string& paramSlug, const std::string& value)
+{
+    if (nodes[0] == nullptr)
+        return;
+    auto& [highPass, peak, lowPass] = nodes;
+    switch (fx::slugHash (paramSlug))
+    {
+        case kHpfFreq: highPass->setFrequency (fx::parseFloat (value)); break;
+        case kPeakFreq: peak->setFrequency (fx::parseFloat (value)); break;
+        case kPeakGain: peak->setGain (fx::parseFloat (value)); break;
+        case kPeakQ: peak->setQ (fx::parseFloat (value)); break;
+        case kLpfFreq: lowPass->setFrequency (fx::parseFloat (value)); break;
+        default: break; // this equaliser ignores other slugs without a report
+    }
+}
