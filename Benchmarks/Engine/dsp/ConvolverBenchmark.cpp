@@ -82,7 +82,8 @@ void BM_FFTWOverlapAddPer32Frames(benchmark::State& state)
     fftwf_complex* spec = fftwf_alloc_complex((size_t) n / 2 + 1);
     fftwf_plan fwd = fftwf_plan_dft_r2c_1d(n, time, spec, FFTW_ESTIMATE);
     fftwf_plan inv = fftwf_plan_dft_c2r_1d(n, spec, time, FFTW_ESTIMATE);
-    std::vector<std::vector<std::complex<float>>> irSpec(kChannels, std::vector<std::complex<float>>((size_t) n / 2 + 1));
+    std::vector<std::vector<std::complex<float>>> irSpec(kChannels,
+                                                         std::vector<std::complex<float>>((size_t) n / 2 + 1));
     for (uint32_t c = 0; c < kChannels; ++c)
     {
         std::fill(time, time + n, 0.0f);
@@ -114,14 +115,14 @@ void BM_FFTWOverlapAddPer32Frames(benchmark::State& state)
             for (size_t f = 0; f < blockFrames; ++f)
                 out[f * kChannels + c] = time[f] + (f < kResponseFrames ? tail[c][f] : 0.0f);
             for (size_t f = 0; f + 1 < kResponseFrames; ++f)
-                tail[c][f] = time[blockFrames + f] + (blockFrames + f < kResponseFrames ? tail[c][blockFrames + f] : 0.0f);
+                tail[c][f] =
+                    time[blockFrames + f] + (blockFrames + f < kResponseFrames ? tail[c][blockFrames + f] : 0.0f);
         }
         benchmark::DoNotOptimize(out.data());
     }
     // Time per 32 frames of audio.
-    state.counters["us_per_32_frames"] = benchmark::Counter(
-        (double) state.iterations() * (double) blockFrames / 32.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_32_frames"] = benchmark::Counter((double) state.iterations() * (double) blockFrames / 32.0,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * (int64_t) blockFrames);
     fftwf_destroy_plan(fwd);
     fftwf_destroy_plan(inv);

@@ -50,7 +50,7 @@ TEST(Biquad, SteadySineGainMatchesTheAnalyticResponse)
     };
     // Analytic values of these designs: resonance gain at a lowpass/highpass cutoff, peak gain at the centre,
     // half the shelf gain (in dB) at the shelf frequency, unity for an allpass, zero at a notch.
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         { "lowpass at cutoff", [](Biquad& b) { b.setLowpass(0.1, 6.0); }, 0.1, g6 },
         { "lowpass passband", [](Biquad& b) { b.setLowpass(0.2, 0.0); }, 0.002, 1.0 },
         { "lowpass stopband", [](Biquad& b) { b.setLowpass(0.05, 0.0); }, 0.5, 0.0 },
@@ -83,8 +83,8 @@ TEST(Biquad, SteadySineGainMatchesTheAnalyticResponse)
             for (int ch = 0; ch < channels; ++ch)
             {
                 const size_t start = settle * (size_t) channels + (size_t) ch;
-                const double gain = rms(y.data() + start, measure, (size_t) channels)
-                                    / rms(x.data() + start, measure, (size_t) channels);
+                const double gain = rms(y.data() + start, measure, (size_t) channels) /
+                                    rms(x.data() + start, measure, (size_t) channels);
                 EXPECT_NEAR(gain, c.expected, 0.01 * std::max(1.0, c.expected) + 0.002) << c.name << " ch " << ch;
             }
             double response = 0;
@@ -147,7 +147,7 @@ TEST(Biquad, ARampEndsOnItsTargetAfterItsSteps)
         uint64_t blockFrames;
         int blocksUntilDone;
     };
-    for (const Case c : { Case { 128, 1 }, Case { 16, 4 }, Case { 32, 4 } })
+    for (const Case c : { Case{ 128, 1 }, Case{ 16, 4 }, Case{ 32, 4 } })
     {
         Biquad filter;
         filter.init(1, 4);
@@ -216,4 +216,27 @@ TEST(Biquad, PeakingResponseAtCentreAndEdges)
     EXPECT_NEAR(m[0], 1.0, 1e-9);
     EXPECT_NEAR(m[1], std::pow(10.0, 12.0 / 20.0), 1e-9);
     EXPECT_NEAR(m[2], 1.0, 1e-9);
+}
+
+TEST(Biquad, RampStepsFallOn32FrameSubBlocks)
+{
+    // One 128-frame block runs the four steps on frames 0, 32, 64 and 96: the same as four 32-frame blocks.
+    const auto x = noise(256, 11);
+    std::vector<float> whole(x.size()), parts(x.size());
+    for (bool split : { false, true })
+    {
+        Biquad filter;
+        filter.init(1, 4);
+        filter.setLowpass(0.05, 0.0);
+        auto& out = split ? parts : whole;
+        filter.process(x.data(), out.data(), 128); // active
+        filter.setHighpass(0.2, 3.0);
+        if (split)
+            for (size_t i = 128; i < 256; i += 32)
+                filter.process(x.data() + i, out.data() + i, 32);
+        else
+            filter.process(x.data() + 128, out.data() + 128, 128);
+        EXPECT_FALSE(filter.isRamping());
+    }
+    EXPECT_EQ(whole, parts);
 }

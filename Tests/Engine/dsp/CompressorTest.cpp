@@ -33,7 +33,10 @@ float settledOutput(float level, const Settings& s, int channels = 2)
     return out[0].back();
 }
 
-double db(double v) { return 20.0 * std::log10(v); }
+double db(double v)
+{
+    return 20.0 * std::log10(v);
+}
 } // namespace
 
 TEST(DynamicsCompressorKernel, SettledGainFollowsTheHardKneeCurve)
@@ -44,8 +47,8 @@ TEST(DynamicsCompressorKernel, SettledGainFollowsTheHardKneeCurve)
     {
         float thresholdDb, ratio, inDb;
     };
-    const std::vector<Row> table {
-        { -24, 4, -40 }, { -24, 4, -24 }, { -24, 4, -12 }, { -24, 4, -6 }, { -24, 4, 0 },
+    const std::vector<Row> table{
+        { -24, 4, -40 }, { -24, 4, -24 }, { -24, 4, -12 }, { -24, 4, -6 },   { -24, 4, 0 },
         { -12, 2, -20 }, { -12, 2, -6 },  { -12, 2, 0 },   { -30, 12, -10 }, { -30, 12, 0 },
     };
     for (const auto& r : table)
@@ -58,7 +61,8 @@ TEST(DynamicsCompressorKernel, SettledGainFollowsTheHardKneeCurve)
         const double makeupDb = -fullScaleDb * 0.6;
         const float in = (float) std::pow(10.0, r.inDb / 20.0);
         const float out = settledOutput(in, s);
-        EXPECT_NEAR(db(out), curveDb + makeupDb, 0.1) << "thr " << r.thresholdDb << " ratio " << r.ratio << " in " << r.inDb;
+        EXPECT_NEAR(db(out), curveDb + makeupDb, 0.1)
+            << "thr " << r.thresholdDb << " ratio " << r.ratio << " in " << r.inDb;
     }
 }
 

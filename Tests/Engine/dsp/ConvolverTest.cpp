@@ -68,7 +68,7 @@ std::vector<double> directConvolution(const std::vector<float>& x, const std::ve
 TEST(Convolver, MatchesDirectConvolutionForEveryLengthBlockPatternAndThreading)
 {
     const uint32_t numCh = 2;
-    const std::vector<uint64_t> blockPattern { 20, 1, 1024, 7, 32, 33, 64, 100, 256, 31, 512, 1000, 3, 20 };
+    const std::vector<uint64_t> blockPattern{ 20, 1, 1024, 7, 32, 33, 64, 100, 256, 31, 512, 1000, 3, 20 };
     for (size_t len : { 1u, 63u, 64u, 100u, 1000u, 70000u })
     {
         const size_t frames = len > 10000 ? len + 12000 : 13000;
@@ -129,7 +129,7 @@ TEST(Convolver, UnitImpulsePassesTheInput)
     conv.wetGain = 1.0f;
     conv.dryGain = 0.0f;
     conv.setImpulseResponse(ir.data(), 64, false);
-    EXPECT_EQ(conv.getTaskLayout(), (std::vector<std::pair<uint32_t, size_t>> { { 64, 1 } }));
+    EXPECT_EQ(conv.getTaskLayout(), (std::vector<std::pair<uint32_t, size_t>>{ { 64, 1 } }));
     const auto x = makeInput(1000, 1, 8);
     std::vector<float> y(x.size());
     conv.process(x.data(), y.data(), x.size());
@@ -145,14 +145,23 @@ TEST(Convolver, PartitionLayout)
         uint64_t frames;
         Layout layout;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         { 10, { { 64, 1 } } }, // short responses are padded to 64
         { 100, { { 64, 1 }, { 32, 2 } } },
         { 256, { { 64, 1 }, { 32, 2 }, { 64, 2 } } },
         { 1000, { { 64, 1 }, { 32, 2 }, { 64, 2 }, { 128, 2 }, { 256, 2 } } },
         { 131072,
-          { { 64, 1 }, { 32, 2 }, { 64, 2 }, { 128, 2 }, { 256, 2 }, { 512, 2 }, { 1024, 2 }, { 2048, 2 }, { 4096, 2 },
-            { 8192, 2 }, { 16384, 6 } } },
+          { { 64, 1 },
+            { 32, 2 },
+            { 64, 2 },
+            { 128, 2 },
+            { 256, 2 },
+            { 512, 2 },
+            { 1024, 2 },
+            { 2048, 2 },
+            { 4096, 2 },
+            { 8192, 2 },
+            { 16384, 6 } } },
     };
     for (const auto& c : cases)
     {

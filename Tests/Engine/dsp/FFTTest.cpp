@@ -63,7 +63,10 @@ std::vector<cd> referenceDft(const std::vector<cd>& x, int sign, bool top = true
     return y;
 }
 
-double tolerance(uint32_t log2N, double rms) { return 2e-7 * (log2N + 2) * rms * 4.0; }
+double tolerance(uint32_t log2N, double rms)
+{
+    return 2e-7 * (log2N + 2) * rms * 4.0;
+}
 
 std::vector<uint32_t> testedSizes()
 {
@@ -169,9 +172,9 @@ TEST_P(FFTWidths, RoundTripsReturnTheSignal)
 
 TEST(FFT, KnownSpectra)
 {
-    std::vector<float> four { 1, 2, 3, 4 }, spec(4);
+    std::vector<float> four{ 1, 2, 3, 4 }, spec(4);
     FFT::forwardReal(four.data(), spec.data(), 2);
-    EXPECT_EQ(spec, (std::vector<float> { 10, -2, -2, 2 }));
+    EXPECT_EQ(spec, (std::vector<float>{ 10, -2, -2, 2 }));
     std::vector<float> back(4);
     FFT::inverseReal(spec.data(), back.data(), 2);
     EXPECT_EQ(back, four);
@@ -277,7 +280,7 @@ TEST(FastOLAConvolver, BlocksOfAnySizeMatchDirectConvolution)
         size_t taps;
         std::vector<uint64_t> blocks;
     };
-    std::vector<Case> cases {
+    std::vector<Case> cases{
         { 1, 1, { 1 } },
         { 8192, 10000, { 8192, 1000, 20 } }, // two partitions of 8193
         { 16, 5000, { 16, 5, 11 } },         // many partitions
@@ -313,7 +316,8 @@ TEST(FastOLAConvolver, BlocksOfAnySizeMatchDirectConvolution)
         double maxErr = 0;
         for (size_t i = 0; i < want.size(); ++i)
             maxErr = std::max(maxErr, std::abs(y[i] - want[i]));
-        EXPECT_LT(maxErr, 2e-4 * std::sqrt((double) std::min<size_t>(c.taps, 2000))) << "taps " << c.taps << " block " << c.maxBlock;
+        EXPECT_LT(maxErr, 2e-4 * std::sqrt((double) std::min<size_t>(c.taps, 2000)))
+            << "taps " << c.taps << " block " << c.maxBlock;
     }
 }
 
@@ -342,5 +346,5 @@ TEST(FastOLAConvolver, NullOutputStillAdvancesTheTail)
     EXPECT_EQ(std::vector<float>(out, out + 4), std::vector<float>(4, 0.0f));
     conv.process(x, nullptr, 2, 1); // impulse at the start of a short block
     conv.process(nullptr, out, 4, 1);
-    EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float> { 0.25f, 0, 0, 0 }));
+    EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{ 0.25f, 0, 0, 0 }));
 }

@@ -16,7 +16,8 @@ std::vector<float> sine(double hz, double rate, size_t frames, float amplitude, 
     std::vector<float> v(frames * (size_t) channels);
     for (size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            v[i * (size_t) channels + (size_t) c] = amplitude * (float) std::sin(2.0 * M_PI * hz * (double) i / rate + c);
+            v[i * (size_t) channels + (size_t) c] =
+                amplitude * (float) std::sin(2.0 * M_PI * hz * (double) i / rate + c);
     return v;
 }
 
@@ -30,7 +31,8 @@ std::vector<float> streamConvert(Resampler& r, const std::vector<float>& in, int
     for (int32_t pos = 0; pos < frames; pos += block)
     {
         const int32_t n = std::min(block, frames - pos);
-        std::copy(in.begin() + (std::ptrdiff_t) pos * channels, in.begin() + (std::ptrdiff_t) (pos + n) * channels, input);
+        std::copy(in.begin() + (std::ptrdiff_t) pos * channels, in.begin() + (std::ptrdiff_t)(pos + n) * channels,
+                  input);
         const int32_t got = r.processStreamBuffer(input, n, tmp.data(), channels);
         out.insert(out.end(), tmp.begin(), tmp.begin() + got * channels);
     }
@@ -61,7 +63,8 @@ TEST(Resampler, TableShapeFollowsTheRates)
         int32_t phases;
         double cutoff;
     };
-    for (const Case c : { Case { 44100, 48000, 160, 1.0 }, Case { 48000, 44100, 147, 0.91875 }, Case { 48000, 48000, 1, 1.0 } })
+    for (const Case c :
+         { Case{ 44100, 48000, 160, 1.0 }, Case{ 48000, 44100, 147, 0.91875 }, Case{ 48000, 48000, 1, 1.0 } })
     {
         Resampler r;
         r.init(c.src, c.dst, 5);
@@ -130,8 +133,8 @@ TEST(Resampler, RefusesMisuse)
     Resampler r;
     EXPECT_EQ(r.getStreamBuffer(1024, 1), nullptr); // no init
     r.init(44100, 48000, 5);
-    EXPECT_EQ(r.getStreamBuffer(5, 1), nullptr);   // shorter than the 10-tap filter
-    EXPECT_NE(r.getStreamBuffer(10, 1), nullptr);  // equal is reported but allowed
+    EXPECT_EQ(r.getStreamBuffer(5, 1), nullptr);  // shorter than the 10-tap filter
+    EXPECT_NE(r.getStreamBuffer(10, 1), nullptr); // equal is reported but allowed
     float* input = r.getStreamBuffer(64, 1);
     float other[64] = {};
     float out[128];
@@ -182,26 +185,27 @@ TEST(Resampler, SixteenBitCallsContinueOneStream)
 
 TEST(Resampler, LinearResample)
 {
-    const std::vector<float> src { 0, 1, 2, 3, 4, 5, 6, 7 };
+    const std::vector<float> src{ 0, 1, 2, 3, 4, 5, 6, 7 };
     std::vector<float> dst(6, 9.0f);
     linearResample(src.data(), 8, 1, -2.5, 1.0, dst.data(), 6);
-    EXPECT_EQ(dst, (std::vector<float> { 0, 0, 0, 0.5f, 1.5f, 2.5f }));
+    EXPECT_EQ(dst, (std::vector<float>{ 0, 0, 0, 0.5f, 1.5f, 2.5f }));
 
-    const std::vector<float> stereo { 0, 10, 1, 11, 2, 12, 3, 13, 4, 14 };
+    const std::vector<float> stereo{ 0, 10, 1, 11, 2, 12, 3, 13, 4, 14 };
     std::vector<float> st(6, 9.0f);
     linearResample(stereo.data(), 5, 2, 3.0, 1.0, st.data(), 3);
-    EXPECT_EQ(st, (std::vector<float> { 3, 13, 4, 14, 0, 0 }));
+    EXPECT_EQ(st, (std::vector<float>{ 3, 13, 4, 14, 0, 0 }));
 
     std::vector<float> half(4, 9.0f);
     linearResample(src.data(), 8, 1, 0.0, 0.5, half.data(), 4);
-    EXPECT_EQ(half, (std::vector<float> { 0, 0.5f, 1, 1.5f }));
+    EXPECT_EQ(half, (std::vector<float>{ 0, 0.5f, 1, 1.5f }));
 }
 
 TEST(Resampler, WavFileConversion)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("zbdsp-src-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string src = (dir / "in.wav").string(), dst = (dir / "out.wav").string(), same = (dir / "same.wav").string();
+    const std::string src = (dir / "in.wav").string(), dst = (dir / "out.wav").string(),
+                      same = (dir / "same.wav").string();
     ASSERT_TRUE(audioWrite(src, sine(1000, 44100, 5000, 0.5f, 2), 44100, 2));
 
     const auto refused = resampleWavFile(src, src, 48000);

@@ -50,9 +50,15 @@ void AveragedGainCompressor::setRelease(float ms)
     releaseCoef = coefficientFor(ms);
 }
 
-void AveragedGainCompressor::setAttackCoefficient(float ms) { attackCoef = coefficientFor(ms); }
+void AveragedGainCompressor::setAttackCoefficient(float ms)
+{
+    attackCoef = coefficientFor(ms);
+}
 
-void AveragedGainCompressor::setReleaseCoefficient(float ms) { releaseCoef = coefficientFor(ms); }
+void AveragedGainCompressor::setReleaseCoefficient(float ms)
+{
+    releaseCoef = coefficientFor(ms);
+}
 
 void AveragedGainCompressor::prepare(float sampleRate_, float attackMs_, float releaseMs_, int32_t numChannels)
 {
@@ -72,9 +78,15 @@ void AveragedGainCompressor::resetRings()
     invRingLen = 1.0f / 128.0f;
 }
 
-void AveragedGainCompressor::process(float* buffer) { run(buffer, buffer); }
+void AveragedGainCompressor::process(float* buffer)
+{
+    run(buffer, buffer);
+}
 
-void AveragedGainCompressor::processSideChain(float* buffer, const float* detector) { run(buffer, detector); }
+void AveragedGainCompressor::processSideChain(float* buffer, const float* detector)
+{
+    run(buffer, detector);
+}
 
 void AveragedGainCompressor::run(float* buffer, const float* detector)
 {

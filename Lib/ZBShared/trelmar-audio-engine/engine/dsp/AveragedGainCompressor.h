@@ -40,9 +40,9 @@ public:
     float invThreshold = 0;
     float invRatio = 0;
     float gainExponent = 0;
-    std::array<std::array<float, kRingLength>, 2> gainRing {};
-    std::array<int32_t, 2> ringPos {};
-    std::array<float, 2> ringSum {};
+    std::array<std::array<float, kRingLength>, 2> gainRing{};
+    std::array<int32_t, 2> ringPos{};
+    std::array<float, 2> ringSum{};
     int32_t ringLen = 0;
     float invRingLen = 0;
 

@@ -60,13 +60,13 @@ private:
     int32_t channels = 0;
     bool active = false;
     double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    Table table {};
-    std::array<float, 4> state {};
+    Table table{};
+    std::array<float, 4> state{};
     Kernel kernel = nullptr;
     int32_t rampLength = 0;
     int32_t rampPosition = 0;
     // Pole 1 (re, im), pole 2 (re, im) start values, then their increments.
-    std::array<double, 8> rampPoles {};
+    std::array<double, 8> rampPoles{};
     double rampB0Start = 0, rampB0Inc = 0;
     double rampDcStart = 0, rampDcInc = 0;
     double rampNyqStart = 0, rampNyqInc = 0;

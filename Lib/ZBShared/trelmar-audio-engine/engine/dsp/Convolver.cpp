@@ -53,7 +53,8 @@ bool allExactlyZero(const float* v, size_t count)
 
 void CircularSummingBuffer::init(uint32_t len_, uint32_t numCh_)
 {
-    ZB_ASSERT_AS((len_ & (len_ - 1)) == 0, "(len & (len-1)) == 0", "CircularSummingBuffer::init", "CircularSummingBuffer length must be a power of 2");
+    ZB_ASSERT_AS((len_ & (len_ - 1)) == 0, "(len & (len-1)) == 0", "CircularSummingBuffer::init",
+                 "CircularSummingBuffer length must be a power of 2");
     len = len_;
     numCh = numCh_;
     readPos.store(0);
@@ -65,8 +66,9 @@ void CircularSummingBuffer::writeAddAtPos(const float* src, uint32_t n, uint64_t
     std::lock_guard<std::mutex> guard(mutex);
     const uint64_t pos = readPos.load(std::memory_order_relaxed);
     if (writePos < pos)
-        std::printf("AudioEngine: Convolver CircularSummingBuffer::writeAddAtPos writePos < pos!? writePos:%d  pos:%d\n",
-                    (int) writePos, (int) pos);
+        std::printf(
+            "AudioEngine: Convolver CircularSummingBuffer::writeAddAtPos writePos < pos!? writePos:%d  pos:%d\n",
+            (int) writePos, (int) pos);
     if (!ZB_ASSERT(n <= len, "CircularSummingBuffer::writeAddAtPos", "n: %u, len: %u", n, len))
         n = len; // more would wrap onto itself
     if (len == 0)
@@ -158,7 +160,8 @@ Convolver::ConvolveTask::~ConvolveTask()
     worker.join();
 }
 
-void Convolver::ConvolveTask::init(int32_t log2BlockSize_, uint32_t numCh_, std::shared_ptr<CircularInputBuffer> inputBuffer_,
+void Convolver::ConvolveTask::init(int32_t log2BlockSize_, uint32_t numCh_,
+                                   std::shared_ptr<CircularInputBuffer> inputBuffer_,
                                    std::shared_ptr<CircularSummingBuffer> summingBuffer_, bool useThread)
 {
     ZB_ASSERT(subBlocks.empty(), "Convolver::ConvolveTask::init", "subBlocks.size: %zu", subBlocks.size());
@@ -292,7 +295,8 @@ void Convolver::ConvolveTask::workerLoop()
 
 void Convolver::ConvolveTask::start(uint64_t pos, bool onWorker)
 {
-    auto setPositions = [this, pos] {
+    auto setPositions = [this, pos]
+    {
         startPos = pos - blockSize;
         for (auto& block : subBlocks)
             block->writePos = startPos + block->offset;
@@ -349,7 +353,8 @@ void Convolver::getDecomposition(uint32_t log2Len, std::vector<uint32_t>& sizes)
     sizes.clear();
     const uint64_t fullIRLen = log2Len < 63 ? uint64_t(1) << log2Len : 0;
     uint64_t sumLen = 0;
-    auto add = [&](uint32_t s) {
+    auto add = [&](uint32_t s)
+    {
         sizes.push_back(s);
         sumLen += uint64_t(1) << s;
     };
@@ -405,8 +410,8 @@ void Convolver::setImpulseResponse(const float* impulseResponse, uint64_t lenFra
         newTasks.back()->addBlock(paddedIr.data(), (uint32_t) offset);
         offset += newTasks.back()->getBlockSize();
     }
-    ZB_ASSERT_AS(offset == padded, "sumLen == fullIRLen", "Convolver::setImpulseResponse", "sumLen: %u, fullIRLen: %u", (uint32_t) offset,
-              (uint32_t) padded);
+    ZB_ASSERT_AS(offset == padded, "sumLen == fullIRLen", "Convolver::setImpulseResponse", "sumLen: %u, fullIRLen: %u",
+                 (uint32_t) offset, (uint32_t) padded);
 
     const uint32_t task0Len = newTasks.front()->getBlockSize();
     std::vector<float> newScratch((size_t) (kStartingBlockSize + task0Len) * numCh, 0.0f);
@@ -416,9 +421,10 @@ void Convolver::setImpulseResponse(const float* impulseResponse, uint64_t lenFra
         if (useThreads && threadPriorityKnown)
             applyThreadPriorities();
         startingBlockSize = kStartingBlockSize;
-        ZB_ASSERT_AS(task0Len == 2 * startingBlockSize, "task0Len == 2*startingBlockSize", "Convolver::setImpulseResponse",
-                  "Task 0 len is assumed to be 2x starting block size. task0Len:%u, startingBlockSize:%u", task0Len,
-                  startingBlockSize);
+        ZB_ASSERT_AS(task0Len == 2 * startingBlockSize, "task0Len == 2*startingBlockSize",
+                     "Convolver::setImpulseResponse",
+                     "Task 0 len is assumed to be 2x starting block size. task0Len:%u, startingBlockSize:%u", task0Len,
+                     startingBlockSize);
         scratch.swap(newScratch);
         inputBuffer.swap(newInput);
         summingBuffer.swap(newSumming);
@@ -449,7 +455,8 @@ void Convolver::waitForLoader()
 
 void Convolver::loadImpulseResponseData(const std::vector<float>& ir, int32_t irSr, int32_t irNumCh)
 {
-    auto loader = [this](std::vector<float> data, int32_t irSr, int32_t irNumCh) {
+    auto loader = [this](std::vector<float> data, int32_t irSr, int32_t irNumCh)
+    {
         constexpr const char* kFunction = "Convolver::loadImpulseResponseData::<lambda_1>::operator ()";
         if (!ZB_ASSERT(irSr > 0 && irNumCh > 0 && !data.empty() && numCh > 0 && sr > 0, kFunction,
                        "irSr:%d, irNumCh:%d, size:%zu ", irSr, irNumCh, data.size()))
@@ -463,8 +470,8 @@ void Convolver::loadImpulseResponseData(const std::vector<float>& ir, int32_t ir
             // Keep the first numCh channels of each frame.
             std::vector<float> kept((size_t) frames * numCh);
             for (uint64_t f = 0; f < frames; ++f)
-                std::copy_n(data.begin() + (std::ptrdiff_t) (f * (uint64_t) irNumCh), numCh,
-                            kept.begin() + (std::ptrdiff_t) (f * numCh));
+                std::copy_n(data.begin() + (std::ptrdiff_t)(f * (uint64_t) irNumCh), numCh,
+                            kept.begin() + (std::ptrdiff_t)(f * numCh));
             data.swap(kept);
             irNumCh = (int32_t) numCh;
         }
@@ -503,8 +510,8 @@ void Convolver::loadImpulseResponseData(const std::vector<float>& ir, int32_t ir
 void Convolver::loadImpulseResponse(const std::string& irPath)
 {
     std::error_code ec;
-    if (!ZB_ASSERT_AS(std::filesystem::exists(irPath, ec), "exists(irPath)", "Convolver::loadImpulseResponse", "IR file doesn't exist: %s ",
-                   irPath.c_str()))
+    if (!ZB_ASSERT_AS(std::filesystem::exists(irPath, ec), "exists(irPath)", "Convolver::loadImpulseResponse",
+                      "IR file doesn't exist: %s ", irPath.c_str()))
         return;
     std::vector<float> ir;
     int32_t irSr = 0, irNumCh = 0;
@@ -589,8 +596,8 @@ void Convolver::process(const float* input, float* output, uint64_t n)
         }
         const int64_t pos = inputBuffer->getWritePos();
         const uint64_t outputBufPos = summingBuffer->getReadPos();
-        ZB_ASSERT_AS(pos == (int64_t) outputBufPos, "inputBufPos == (int64_t)outputBufPos", "Convolver::process", "inputBufPos:%ld, outputBufPos:%ld", (long) pos,
-                  (long) outputBufPos);
+        ZB_ASSERT_AS(pos == (int64_t) outputBufPos, "inputBufPos == (int64_t)outputBufPos", "Convolver::process",
+                     "inputBufPos:%ld, outputBufPos:%ld", (long) pos, (long) outputBufPos);
         if (pos % startingBlockSize == 0 && tasks.size() >= 2)
         {
             for (size_t i = 1; i < tasks.size(); ++i)

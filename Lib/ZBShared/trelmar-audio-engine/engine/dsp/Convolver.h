@@ -28,7 +28,7 @@ private:
     std::vector<float> data;
     uint32_t numCh = 0;
     uint32_t len = 0;
-    std::atomic<uint64_t> readPos { 0 };
+    std::atomic<uint64_t> readPos{ 0 };
     std::mutex mutex;
 };
 
@@ -87,7 +87,7 @@ public:
         std::mutex mutex;
         std::condition_variable wake;
         std::condition_variable done;
-        std::atomic<uint64_t> dueFrame { std::numeric_limits<uint64_t>::max() };
+        std::atomic<uint64_t> dueFrame{ std::numeric_limits<uint64_t>::max() };
         uint64_t startPos = 0;
         uint32_t numCh = 0;
         int32_t log2BlockSize = 0;

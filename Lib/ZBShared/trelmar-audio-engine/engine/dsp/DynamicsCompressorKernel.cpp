@@ -12,7 +12,10 @@ constexpr int32_t kDelayMask = kDelayLineLength - 1;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr float kSmallestNormal = 1.1754944e-38f;
 
-float flushDenormal(float v) { return std::abs(v) < kSmallestNormal ? 0.0f : v; }
+float flushDenormal(float v)
+{
+    return std::abs(v) < kSmallestNormal ? 0.0f : v;
+}
 } // namespace
 
 float linearToDecibels(float linear)
@@ -23,11 +26,15 @@ float linearToDecibels(float linear)
     return 20.0f * log10f(linear);
 }
 
-float decibelsToLinear(float db) { return powf(10.0f, db * 0.05f); }
+float decibelsToLinear(float db)
+{
+    return powf(10.0f, db * 0.05f);
+}
 
 namespace WebCore
 {
-DynamicsCompressorKernel::DynamicsCompressorKernel(float sampleRate, int32_t numberOfChannels) : m_sampleRate(sampleRate)
+DynamicsCompressorKernel::DynamicsCompressorKernel(float sampleRate, int32_t numberOfChannels)
+    : m_sampleRate(sampleRate)
 {
     setNumberOfChannels(numberOfChannels);
     m_meterReleaseCoeff = (float) (1.0 - std::exp(-1.0 / ((double) m_sampleRate * (double) 0.325f)));
@@ -93,13 +100,14 @@ float DynamicsCompressorKernel::shapeLevel(float x, float k) const
     return m_kneeEndOutLinear * powf(x / m_kneeEndLinear, m_curveSlope);
 }
 
-void DynamicsCompressorKernel::process(const float* const* sources, float* const* destinations, int32_t numberOfChannels,
-                                       int32_t numFrames, float thresholdDb, float kneeDb, float ratio,
-                                       float attackSeconds, float releaseSeconds, float preDelaySeconds,
+void DynamicsCompressorKernel::process(const float* const* sources, float* const* destinations,
+                                       int32_t numberOfChannels, int32_t numFrames, float thresholdDb, float kneeDb,
+                                       float ratio, float attackSeconds, float releaseSeconds, float preDelaySeconds,
                                        float postGainDb, float blend, float releaseShape1, float releaseShape2,
                                        float releaseShape3, float releaseShape4)
 {
-    if (!ZB_ASSERT(m_preDelayBuffers.size() == size_t(numberOfChannels), "WebCore::DynamicsCompressorKernel::process", " "))
+    if (!ZB_ASSERT(m_preDelayBuffers.size() == size_t(numberOfChannels), "WebCore::DynamicsCompressorKernel::process",
+                   " "))
     {
         // No delay lines for these channels (allocating here is not allowed): pass the audio through.
         for (int32_t c = 0; c < numberOfChannels; ++c)
@@ -178,7 +186,8 @@ void DynamicsCompressorKernel::process(const float* const* sources, float* const
             const float attenuation = level <= 0.0001f ? 1.0f : shapeLevel(level, k) / level;
             float detectorRate = 1.0f;
             if (attenuation > d)
-                detectorRate = attenuation > 0.7943282f ? 0.002090695f : powf(attenuation, -1.0f / detectorReleaseFrames) - 1.0f;
+                detectorRate =
+                    attenuation > 0.7943282f ? 0.002090695f : powf(attenuation, -1.0f / detectorReleaseFrames) - 1.0f;
             d = std::min(d + (attenuation - d) * detectorRate, 1.0f);
             if (rate < 1.0f)
                 g = g + (desired - g) * rate;

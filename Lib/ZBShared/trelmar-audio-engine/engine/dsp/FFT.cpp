@@ -46,10 +46,13 @@ std::vector<float> expandForSimd(const std::vector<float>& w)
 }
 
 // Position of entry k's real parts in an expanded table (k even); its imaginary parts are 8 floats further.
-inline size_t expandedIndex(size_t k) { return (k / 4) * 16 + (k % 4) * 2; }
+inline size_t expandedIndex(size_t k)
+{
+    return (k / 4) * 16 + (k % 4) * 2;
+}
 
-std::atomic<const TableSet*> gTables { nullptr };
-std::atomic<uint32_t> gMaxLog2N { 0 };
+std::atomic<const TableSet*> gTables{ nullptr };
+std::atomic<uint32_t> gMaxLog2N{ 0 };
 SpinLock gSetupLock;
 // Every set ever built; sets are never freed while the process runs, so a transform that loaded an older set
 // keeps valid memory when setup() enlarges the tables.
@@ -104,9 +107,9 @@ std::unique_ptr<TableSet> privateSetup(uint32_t maxLog2N)
             }
         }
     }
-    for (auto [src, dst] : { std::pair { &set->fW1, &set->fW1x }, std::pair { &set->fW2, &set->fW2x },
-                             std::pair { &set->fW3, &set->fW3x }, std::pair { &set->iW1, &set->iW1x },
-                             std::pair { &set->iW2, &set->iW2x }, std::pair { &set->iW3, &set->iW3x } })
+    for (auto [src, dst] :
+         { std::pair{ &set->fW1, &set->fW1x }, std::pair{ &set->fW2, &set->fW2x }, std::pair{ &set->fW3, &set->fW3x },
+           std::pair{ &set->iW1, &set->iW1x }, std::pair{ &set->iW2, &set->iW2x }, std::pair{ &set->iW3, &set->iW3x } })
     {
         dst->resize(src->size());
         for (size_t i = 0; i < src->size(); ++i)
@@ -117,8 +120,10 @@ std::unique_ptr<TableSet> privateSetup(uint32_t maxLog2N)
     for (size_t i = 0; i < families; ++i)
     {
         const size_t quarter = (size_t(1) << (i + 3)) / 4;
-        set->realFx[i] = expandForSimd(std::vector<float>(set->fW1[i].begin() + 2, set->fW1[i].begin() + 2 * (std::ptrdiff_t) quarter));
-        set->realIx[i] = expandForSimd(std::vector<float>(set->iW1[i].begin() + 2, set->iW1[i].begin() + 2 * (std::ptrdiff_t) quarter));
+        set->realFx[i] = expandForSimd(
+            std::vector<float>(set->fW1[i].begin() + 2, set->fW1[i].begin() + 2 * (std::ptrdiff_t) quarter));
+        set->realIx[i] = expandForSimd(
+            std::vector<float>(set->iW1[i].begin() + 2, set->iW1[i].begin() + 2 * (std::ptrdiff_t) quarter));
     }
     set->bitReversalPairs.resize(maxLog2N + 1);
     for (uint32_t L = 4; L <= maxLog2N; ++L)
@@ -146,12 +151,24 @@ std::unique_ptr<TableSet> privateSetup(uint32_t maxLog2N)
 }
 
 // Two complex values per register: (re0, im0, re1, im1).
-inline __m128 load2(const float* p) { return _mm_loadu_ps(p); }
-inline void store2(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+inline __m128 load2(const float* p)
+{
+    return _mm_loadu_ps(p);
+}
+inline void store2(float* p, __m128 v)
+{
+    _mm_storeu_ps(p, v);
+}
 
 // Sign masks of lanes 1 and 3, and of lanes 0 and 2.
-inline __m128 negOdd() { return _mm_castsi128_ps(_mm_set_epi32((int) 0x80000000, 0, (int) 0x80000000, 0)); }
-inline __m128 negEven() { return _mm_castsi128_ps(_mm_set_epi32(0, (int) 0x80000000, 0, (int) 0x80000000)); }
+inline __m128 negOdd()
+{
+    return _mm_castsi128_ps(_mm_set_epi32((int) 0x80000000, 0, (int) 0x80000000, 0));
+}
+inline __m128 negEven()
+{
+    return _mm_castsi128_ps(_mm_set_epi32(0, (int) 0x80000000, 0, (int) 0x80000000));
+}
 
 // a * w for the two entries whose expanded real parts start at wx.
 inline __m128 cmulx(__m128 a, const float* wx)
@@ -160,12 +177,24 @@ inline __m128 cmulx(__m128 a, const float* wx)
     return _mm_add_ps(_mm_mul_ps(a, _mm_loadu_ps(wx)), _mm_mul_ps(swapped, _mm_loadu_ps(wx + 8)));
 }
 // -i * v
-inline __m128 mulMinusI(__m128 v) { return _mm_xor_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)), negOdd()); }
+inline __m128 mulMinusI(__m128 v)
+{
+    return _mm_xor_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)), negOdd());
+}
 // +i * v
-inline __m128 mulPlusI(__m128 v) { return _mm_xor_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)), negEven()); }
-inline __m128 conj2(__m128 v) { return _mm_xor_ps(v, negOdd()); }
+inline __m128 mulPlusI(__m128 v)
+{
+    return _mm_xor_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)), negEven());
+}
+inline __m128 conj2(__m128 v)
+{
+    return _mm_xor_ps(v, negOdd());
+}
 // (a, b) -> (b, a) at complex granularity
-inline __m128 swapHalves(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)); }
+inline __m128 swapHalves(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2));
+}
 
 inline void cplx2(float* x)
 {
@@ -348,7 +377,7 @@ bool processorHasAvx()
     return __builtin_cpu_supports("avx") != 0;
 }
 
-std::atomic<bool> gUseAvx { processorHasAvx() };
+std::atomic<bool> gUseAvx{ processorHasAvx() };
 
 // 4-point transforms of the runs at src + m*d (m = 0..3), results written bit-reversed to dst.
 template <bool Inverse>
@@ -499,7 +528,10 @@ zb::Result FFT::setup(uint32_t maxLog2N)
     return zb::Result::success();
 }
 
-uint32_t FFT::getMaxLog2N() noexcept { return gMaxLog2N.load(); }
+uint32_t FFT::getMaxLog2N() noexcept
+{
+    return gMaxLog2N.load();
+}
 
 bool FFT::setVectorWidth(bool wide) noexcept
 {
@@ -700,7 +732,8 @@ void fftFirstStage8(FFTComplex* x0, FFTComplex* x1, FFTComplex* x2, FFTComplex* 
     const float sf = (float) s;
     const float c = 0.70710677f;
     const float u = sf * -c;
-    auto butterfly = [](FFTComplex* a, FFTComplex* b, float& dr, float& di) {
+    auto butterfly = [](FFTComplex* a, FFTComplex* b, float& dr, float& di)
+    {
         const float ar = a->real(), ai = a->imag(), br = b->real(), bi = b->imag();
         dr = ar - br;
         di = ai - bi;
@@ -720,8 +753,9 @@ void fftFirstStage8(FFTComplex* x0, FFTComplex* x1, FFTComplex* x2, FFTComplex* 
 void FastOLAConvolver::init(uint64_t maxBlockSize_)
 {
     ZB_ASSERT(maxBlockSize_ > 0, "FastOLAConvolver::init", "maxBlockSize must be a positive number");
-    ZB_ASSERT_AS(maxBlockSize_ <= (1 << (MAX_LOG2_FFT_SIZE_LIMIT - 1)), "maxBlockSize_ <= (1 << (MAX_LOG2_FFT_SIZE_LIMIT-1))",
-                 "FastOLAConvolver::init", "maxBlockSize is too big");
+    ZB_ASSERT_AS(maxBlockSize_ <= (1 << (MAX_LOG2_FFT_SIZE_LIMIT - 1)),
+                 "maxBlockSize_ <= (1 << (MAX_LOG2_FFT_SIZE_LIMIT-1))", "FastOLAConvolver::init",
+                 "maxBlockSize is too big");
     maxBlockSize = maxBlockSize_;
     overlaps.resize(1);
 }
@@ -766,11 +800,11 @@ void FastOLAConvolver::setConvolutionKernel(const std::vector<float>& kernel)
 
 void FastOLAConvolver::process(const float* in, float* out, uint64_t numFrames, uint64_t numCh)
 {
-    const bool ok = ZB_ASSERT(kernelSize > 0, "FastOLAConvolver::process", "kernel size is zero")
-                    && ZB_ASSERT(overlaps.size() >= numCh, "FastOLAConvolver::process", "numCh exceeds the maxNumCh")
-                    && ZB_ASSERT(numFrames <= maxBlockSize, "FastOLAConvolver::process",
-                                 "numFrames (%d) exceeds the maxBlockSize (%d)", (int32_t) numFrames,
-                                 (int32_t) maxBlockSize);
+    const bool ok =
+        ZB_ASSERT(kernelSize > 0, "FastOLAConvolver::process", "kernel size is zero") &&
+        ZB_ASSERT(overlaps.size() >= numCh, "FastOLAConvolver::process", "numCh exceeds the maxNumCh") &&
+        ZB_ASSERT(numFrames <= maxBlockSize, "FastOLAConvolver::process",
+                  "numFrames (%d) exceeds the maxBlockSize (%d)", (int32_t) numFrames, (int32_t) maxBlockSize);
     if (!ok || overlaps.empty())
     {
         if (out != nullptr)
@@ -814,7 +848,7 @@ void FastOLAConvolver::process(const float* in, float* out, uint64_t numFrames, 
     for (size_t j = 0; j < tail.size(); ++j)
         outputBuffer[j] += tail[j];
     std::copy(outputBuffer.begin() + (std::ptrdiff_t) numFrames,
-              outputBuffer.begin() + (std::ptrdiff_t) (numFrames + tail.size()), tail.begin());
+              outputBuffer.begin() + (std::ptrdiff_t)(numFrames + tail.size()), tail.begin());
     if (out != nullptr)
         std::copy(outputBuffer.begin(), outputBuffer.begin() + (std::ptrdiff_t) numFrames, out);
 }

@@ -62,14 +62,16 @@ public:
     {
         const size_t minSizeInBytes = sizeof(float) * (size_t(1) << (log2N < 63 ? log2N : 0));
         if (checkInPlaceSize(sigSpec.size() * sizeof(T) >= minSizeInBytes, "sigSpec", "FFT::forwardReal"))
-            forwardReal(reinterpret_cast<const float*>(sigSpec.data()), reinterpret_cast<float*>(sigSpec.data()), log2N);
+            forwardReal(reinterpret_cast<const float*>(sigSpec.data()), reinterpret_cast<float*>(sigSpec.data()),
+                        log2N);
     }
     template <typename T>
     static void inverseReal(std::vector<T>& specSig, uint32_t log2N)
     {
         const size_t minSizeInBytes = sizeof(float) * (size_t(1) << (log2N < 63 ? log2N : 0));
         if (checkInPlaceSize(specSig.size() * sizeof(T) >= minSizeInBytes, "specSig", "FFT::inverseReal"))
-            inverseReal(reinterpret_cast<const float*>(specSig.data()), reinterpret_cast<float*>(specSig.data()), log2N);
+            inverseReal(reinterpret_cast<const float*>(specSig.data()), reinterpret_cast<float*>(specSig.data()),
+                        log2N);
     }
 
 private:

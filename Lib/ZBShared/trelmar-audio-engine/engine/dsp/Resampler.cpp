@@ -75,7 +75,8 @@ void Resampler::buildTable()
     phaseTable.resize((size_t) numPhases + 1);
     for (auto& row : phaseTable)
         row.resize((size_t) taps, 0.0f);
-    auto at = [this](int32_t position) -> float& {
+    auto at = [this](int32_t position) -> float&
+    {
         return phaseTable[(size_t) (position % numPhases)][(size_t) (position / numPhases)];
     };
     at(0) = 0.0f;
@@ -116,16 +117,16 @@ float* Resampler::getStreamBuffer(int32_t numFrames, int32_t numChannels)
     const int32_t numSamples = numFrames * numChannels;
     ZB_ASSERT(filterKernelWidth > 0, "Resampler::getStreamBuffer", "filterKernelWidth: %d ", filterKernelWidth);
     if (!ZB_ASSERT(filterKernelWidth < numSamples, "Resampler::getStreamBuffer", "filterKernelWidth:%d, numSamples:%d ",
-                   filterKernelWidth, numSamples)
-        && numSamples < filterKernelWidth)
+                   filterKernelWidth, numSamples) &&
+        numSamples < filterKernelWidth)
         return nullptr;
     if (filterKernelWidth <= 0 || numChannels <= 0)
         return nullptr;
     streamBuffer.assign((size_t) filterKernelWidth + (size_t) numSamples, 0.0f);
     ZB_ASSERT_AS((int) streamBuffer.size() == filterKernelWidth + numSamples,
                  "(int)streamBuffer.size()==filterKernelWidth+numSamples", "Resampler::getStreamBuffer",
-              "streamBuffer.size():%d, filterKernelWidth:%d, numSamples:%d ", (int) streamBuffer.size(),
-              filterKernelWidth, numSamples);
+                 "streamBuffer.size():%d, filterKernelWidth:%d, numSamples:%d ", (int) streamBuffer.size(),
+                 filterKernelWidth, numSamples);
     streamInput = streamBuffer.data() + filterKernelWidth;
     streamChannels = numChannels;
     streamFrames = numFrames;
@@ -171,7 +172,8 @@ int32_t Resampler::processStreamBuffer(float* input, int32_t numFrames, float* o
     return produced;
 }
 
-void Resampler::resampleBlock(const float* in, int32_t inFrames, float* out, int32_t outFrames, int32_t numChannels) const
+void Resampler::resampleBlock(const float* in, int32_t inFrames, float* out, int32_t outFrames,
+                              int32_t numChannels) const
 {
     if (phaseTable.empty())
     {
@@ -230,8 +232,7 @@ std::vector<float> Resampler::convertInt16(const int16_t* pcm, int64_t frames, i
         generatedOutSamples += (int64_t) std::max(got, 0) * numChannels;
     }
     ZB_ASSERT_AS(generatedOutSamples <= (int64_t) outputFloat.size(), "generatedOutSamples <= outputFloat.size()",
-                 "Resampler::process",
-              "Resampler:: wrote past the out array end ");
+                 "Resampler::process", "Resampler:: wrote past the out array end ");
     produced = std::min<int64_t>(generatedOutSamples, (int64_t) outputFloat.size());
     return outputFloat;
 }
@@ -312,7 +313,8 @@ void linearResample(const float* src, int32_t srcFrames, int32_t numCh, double s
 zb::Result resampleWavFile(const std::string& srcWavPath, const std::string& dstWavPath, int32_t dstRate)
 {
     if (srcWavPath == dstWavPath)
-        return { false, -1, zb::formatCLocale("srcWavPath and dstWavPath must not be the same %s ", srcWavPath.c_str()) };
+        return { false, -1,
+                 zb::formatCLocale("srcWavPath and dstWavPath must not be the same %s ", srcWavPath.c_str()) };
     WavReader reader(false);
     zb::Result opened = reader.openFile(srcWavPath);
     if (!opened.ok)

@@ -18,7 +18,7 @@ public:
     void unlock() noexcept { word.store(0, std::memory_order_release); }
 
 private:
-    std::atomic<int32_t> word { 0 };
+    std::atomic<int32_t> word{ 0 };
 };
 
 class SpinLockGuard
