@@ -1,0 +1,102 @@
+#include "Commands/PryxCommandManager.h"
+
+#include "Config/IAppConfig.h"
+
+namespace pryx
+{
+namespace
+{
+PryxCommandManager* currentManager = nullptr;
+}
+
+PryxCommandManager::PryxCommandManager()
+{
+    getKeyMappings()->addChangeListener(this);
+    currentManager = this;
+}
+
+PryxCommandManager::~PryxCommandManager()
+{
+    getKeyMappings()->removeChangeListener(this);
+    if (currentManager == this)
+        currentManager = nullptr;
+}
+
+PryxCommandManager* PryxCommandManager::GetCurrent() noexcept
+{
+    return currentManager;
+}
+
+void PryxCommandManager::RegisterAllCommandsForTarget(const CommandTargetRef& target)
+{
+    if (auto* live = target.get())
+    {
+        juce::Array<juce::CommandID> ids;
+        live->getAllCommands(ids);
+        for (const auto id : ids)
+        {
+            juce::ApplicationCommandInfo info(id);
+            live->getCommandInfo(id, info);
+            registerCommand(info);
+        }
+    }
+    delegator.RegisterTarget(target);
+}
+
+void PryxCommandManager::UnregisterCommandTarget(const CommandTargetRef& target)
+{
+    delegator.UnregisterTarget(target);
+}
+
+juce::File PryxCommandManager::GetKeyMappingsFile() const
+{
+    if (keyMappingsFile != juce::File())
+        return keyMappingsFile;
+    if (auto* config = GetAppConfig())
+    {
+        const auto path = juce::String::fromUTF8(config->GetKeyMappingsFile().c_str());
+        if (juce::File::isAbsolutePath(path))
+            return juce::File(path);
+    }
+    return {};
+}
+
+void PryxCommandManager::LoadKeyMappings()
+{
+    LoadKeyMappings(GetKeyMappingsFile());
+}
+
+void PryxCommandManager::LoadKeyMappings(const juce::File& file)
+{
+    keyMappingsFile = file;
+    if (file.existsAsFile())
+        if (auto xml = juce::parseXML(file))
+            getKeyMappings()->restoreFromXml(*xml);
+
+    // Changes made until now (the defaults of registration, the restore itself) are no user edits:
+    // deliver their pending change message before the flag makes changes write the file.
+    getKeyMappings()->dispatchPendingMessages();
+
+    // Set even when the file is missing or unreadable: the first change then writes a fresh one.
+    keyMappingsLoaded = true;
+}
+
+bool PryxCommandManager::SaveKeyMappings()
+{
+    const auto file = GetKeyMappingsFile();
+    if (file == juce::File())
+        return false;
+    auto xml = getKeyMappings()->createXml(true);
+    if (xml == nullptr)
+        return false;
+    file.getParentDirectory().createDirectory();
+    // The framework writes a temporary file beside the target, syncs it and renames it over.
+    return xml->writeTo(file);
+}
+
+void PryxCommandManager::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source == getKeyMappings() && keyMappingsLoaded)
+        SaveKeyMappings();
+}
+} // namespace pryx

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Commands/GlobalCommandDelegator.h"
+
+namespace pryx
+{
+// The program's command manager: the framework's registry and key mappings, plus the global
+// delegator that routes every registered command to its target.
+class PryxCommandManager : public juce::ApplicationCommandManager, public juce::ChangeListener
+{
+public:
+    PryxCommandManager();
+    ~PryxCommandManager() override;
+
+    // Registers the target's commands (a later registration of an id replaces its information)
+    // and hands the target to the delegator.
+    void RegisterAllCommandsForTarget(const CommandTargetRef& target);
+    void UnregisterCommandTarget(const CommandTargetRef& target);
+
+    // Reads the key-mappings file once after start-up; later changes of the mappings write it.
+    void LoadKeyMappings();
+    void LoadKeyMappings(const juce::File& file);
+    bool SaveKeyMappings();
+    bool IsKeyMappingsLoaded() const noexcept { return keyMappingsLoaded; }
+
+    GlobalCommandDelegator& GetDelegator() noexcept { return delegator; }
+
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+    // The live command manager, or null; targets unregister through it when destroyed.
+    static PryxCommandManager* GetCurrent() noexcept;
+
+private:
+    juce::File GetKeyMappingsFile() const;
+
+    GlobalCommandDelegator delegator;
+    bool keyMappingsLoaded = false;
+    juce::File keyMappingsFile;
+};
+} // namespace pryx

@@ -1,0 +1,36 @@
+#pragma once
+
+// The online project controller: online project files, sound-bank downloads and the
+// project-load progress window. None of the online work exists yet, so its work queue is
+// always empty; quitting still goes through the same shutting-down hand-shake.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace pryx
+{
+class PryxController;
+
+class ZBXController
+{
+public:
+    explicit ZBXController(PryxController& owner);
+    ~ZBXController();
+
+    ZBXController(const ZBXController&) = delete;
+    ZBXController& operator=(const ZBXController&) = delete;
+
+    void SetShuttingDown(bool shuttingDown) { shuttingDownFlag = shuttingDown; }
+    bool IsShuttingDown() const { return shuttingDownFlag; }
+
+    // Waits, without time-out, until the work queue reports itself finished.
+    void WaitForWorkQueue();
+
+private:
+    PryxController& owner;
+    std::atomic<bool> shuttingDownFlag { false };
+    std::mutex queueMutex;
+    std::condition_variable queueCondition;
+    int queuedWork = 0;
+};
+} // namespace pryx

@@ -1,0 +1,7 @@
+#include "Controller/SelectionController.h"
+
+namespace pryx
+{
+SelectionController::SelectionController() = default;
+SelectionController::~SelectionController() = default;
+} // namespace pryx

@@ -1,0 +1,300 @@
+// The top controller's start-up, post-initialisation, quit and shutdown order.
+#include "Config/IAppConfig.h"
+#include "Controller/AppController.h"
+#include "Controller/ControllerLifecycleLog.h"
+#include "Controller/ModelController.h"
+#include "Controller/Online/PryxAnalyticsController.h"
+#include "Controller/Online/ZBXController.h"
+#include "Controller/PryxAccessors.h"
+#include "Controller/PryxController.h"
+#include "Controller/ViewController.h"
+#include "Engine/Source/DeviceManager.h"
+#include "PryxShared/Features/Download/DownloadManager.h"
+#include "PryxShared/Features/StartScreen/PryxStartScreenController.h"
+#include "View/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include "Engine/Source/EngineController.h"
+
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Entries = std::vector<std::string>;
+
+class PryxControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pryx::ControllerLifecycleLog::SetEnabled(true);
+        controller = std::make_unique<pryx::PryxController>();
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        pryx::ControllerLifecycleLog::SetEnabled(false);
+    }
+
+    std::unique_ptr<pryx::PryxController> controller;
+};
+
+TEST_F(PryxControllerTest, ConstructionCreatesNoController)
+{
+    EXPECT_TRUE(pryx::ControllerLifecycleLog::Take().empty());
+    EXPECT_FALSE(controller->AreControllersCreated());
+    EXPECT_EQ(controller->GetAppController(), nullptr);
+    EXPECT_EQ(controller->GetModelController(), nullptr);
+    EXPECT_EQ(pryx::GetPryxController(), controller.get());
+    EXPECT_EQ(pryx::GetModelController(), nullptr);
+}
+
+TEST_F(PryxControllerTest, StartupCreatesControllersInOrderWithAHiddenMainWindow)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+
+    const Entries expected { "+DownloadManager", "+ZBXController", "+AppController", "+ViewController",
+                             "+EngineController", "+PlaybackController", "+TrackController", "+ClipController",
+                             "+ModelController", "+DeviceManager", "+AppNotificationController", "+PluginController",
+                             "+UserVariantController", "+MainWindow", "+StartScreen", "+AnalyticsController" };
+    EXPECT_EQ(pryx::ControllerLifecycleLog::Take(), expected);
+
+    EXPECT_TRUE(controller->AreControllersCreated());
+    EXPECT_FALSE(controller->IsInitialized());
+    ASSERT_NE(controller->GetModelController(), nullptr);
+    EXPECT_TRUE(controller->GetModelController()->IsDocumentReady());
+    ASSERT_NE(controller->GetViewController()->GetMainWindow(), nullptr);
+    EXPECT_FALSE(controller->GetViewController()->GetMainWindow()->isVisible());
+    ASSERT_NE(controller->GetAnalyticsController(), nullptr);
+    EXPECT_TRUE(controller->GetAnalyticsController()->IsSessionRunning());
+
+    // The accessors hand out the same objects and create nothing.
+    EXPECT_EQ(pryx::GetAppController(), controller->GetAppController());
+    EXPECT_EQ(pryx::GetViewController(), controller->GetViewController());
+    EXPECT_EQ(pryx::GetSelectionController(), &controller->GetAppController()->GetSelectionController());
+    EXPECT_TRUE(pryx::ControllerLifecycleLog::Take().empty());
+
+    EXPECT_EQ(pz::Features::StartScreen::StartScreenControllerBase::GetCurrent(), &PryxStartScreenController::GetInstance());
+    EXPECT_EQ(PryxStartScreenController::GetInstance().GetBroadcaster(), controller->GetDownloadManager());
+    EXPECT_TRUE(PryxStartScreenController::GetInstance().HasTabList("ID_DEMO_PROJECTS"));
+    EXPECT_FALSE(pryx::GetAppConfig()->GetIsInitialLaunch());
+}
+
+TEST_F(PryxControllerTest, AnalyticsDefaultsListEveryFilledFieldWithItsDimension)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    const auto& properties = controller->GetAnalyticsController()->GetDefaultProperties();
+
+    std::vector<int> dimensions;
+    for (const auto& [dimension, text] : properties.customDimensions)
+        dimensions.push_back(dimension);
+    EXPECT_EQ(dimensions, (std::vector<int> { 1, 2, 3, 7, 6, 8, 9, 10, 12, 13, 15, 16 }));
+    // Never signed in: the user fields are empty but still listed.
+    EXPECT_TRUE(properties.fields[1].isEmpty());
+    EXPECT_TRUE(properties.fields[2].isEmpty());
+    EXPECT_EQ(properties.fields[10], "Desktop");
+    EXPECT_FALSE(properties.fields[6].isEmpty());
+    EXPECT_FALSE(properties.fields[8].isEmpty());
+    EXPECT_EQ(properties.clientKind, 4);
+    EXPECT_EQ(controller->GetAnalyticsController()->GetApplicationName(), "Ostra");
+    EXPECT_EQ(controller->GetAnalyticsController()->GetMakerName(), "Quarlon");
+}
+
+TEST_F(PryxControllerTest, ShutdownDeletesInOrderOnceAndTheDestructorTakesTheRest)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    pryx::ControllerLifecycleLog::Take();
+
+    controller->Shutdown();
+    const Entries expectedShutdown { "-MainComponent", "-ModelController", "-ViewController", "-PluginController",
+                                     "-ClipController", "-EngineController", "-ZBXController", "-DownloadManager",
+                                     "-AnalyticsController", "-DeviceManager" };
+    EXPECT_EQ(pryx::ControllerLifecycleLog::Take(), expectedShutdown);
+    EXPECT_FALSE(controller->AreControllersCreated());
+    EXPECT_EQ(controller->GetModelController(), nullptr);
+    EXPECT_EQ(pryx::GetEngineController(), nullptr);
+    EXPECT_NE(controller->GetAppController(), nullptr);
+    EXPECT_EQ(PryxStartScreenController::GetInstance().GetBroadcaster(), nullptr);
+    EXPECT_FALSE(pryx::DeviceManager::GetInstance().IsInitialized());
+
+    controller->Shutdown();
+    EXPECT_TRUE(pryx::ControllerLifecycleLog::Take().empty());
+
+    controller.reset();
+    const Entries expectedDestructor { "-UserVariantController", "-AppNotificationController", "-PlaybackController", "-TrackController",
+                                       "-AppController" };
+    EXPECT_EQ(pryx::ControllerLifecycleLog::Take(), expectedDestructor);
+    EXPECT_EQ(pryx::GetPryxController(), nullptr);
+}
+
+TEST_F(PryxControllerTest, DestructorAloneRunsTheWholeShutdown)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    pryx::ControllerLifecycleLog::Take();
+
+    controller.reset();
+    const auto entries = pryx::ControllerLifecycleLog::Take();
+    ASSERT_EQ(entries.size(), 15u);
+    EXPECT_EQ(entries.front(), "-MainComponent");
+    EXPECT_EQ(entries.back(), "-AppController");
+}
+
+TEST_F(PryxControllerTest, ShutdownCopesWithAControllerThatWasNeverStarted)
+{
+    controller->Shutdown();
+    controller.reset();
+    EXPECT_TRUE(pryx::ControllerLifecycleLog::Take().empty());
+}
+
+TEST_F(PryxControllerTest, InitialisationRestoresTheStoredWindowPlacementAndShowsIt)
+{
+    pryx::GetAppConfig()->SetWindowState("40 50 700 500");
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    auto* viewController = controller->GetViewController();
+    viewController->SetViewStateModified(true);
+
+    EXPECT_EQ(controller->OnApplicationInitialized(), pz::Result_Success);
+    EXPECT_TRUE(controller->IsInitialized());
+    auto* window = viewController->GetMainWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(viewController->IsViewStateModified());
+    EXPECT_EQ(window->getWidth(), 700);
+    EXPECT_EQ(window->getHeight(), 500);
+
+    // A second call changes nothing.
+    window->setVisible(false);
+    EXPECT_EQ(controller->OnApplicationInitialized(), pz::Result_Success);
+    EXPECT_FALSE(window->isVisible());
+
+    window->setVisible(true);
+    window->setSize(640, 480);
+    controller->Shutdown();
+    const juce::String stored(pryx::GetAppConfig()->GetWindowState());
+    EXPECT_TRUE(stored.endsWith("640 480")) << stored;
+}
+
+TEST_F(PryxControllerTest, WithoutAStoredPlacementTheWindowIsCentred)
+{
+    pryx::GetAppConfig()->SetWindowState("");
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    ASSERT_EQ(controller->OnApplicationInitialized(), pz::Result_Success);
+
+    auto* window = controller->GetViewController()->GetMainWindow();
+    const auto display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window->getScreenBounds());
+    ASSERT_NE(display, nullptr);
+    const auto centre = window->getBounds().getCentre();
+    const auto displayCentre = display->userArea.getCentre();
+    EXPECT_NEAR(centre.x, displayCentre.x, 2);
+    EXPECT_NEAR(centre.y, displayCentre.y, 2);
+}
+
+TEST_F(PryxControllerTest, InitialisationGoesOnWhileTheEngineLockIsHeldElsewhere)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    auto& engineMutex = controller->GetEngineController()->GetEngineMutex();
+
+    std::promise<void> locked, release;
+    std::thread holder([&] {
+        const std::lock_guard<std::recursive_mutex> lock(engineMutex);
+        locked.set_value();
+        release.get_future().wait();
+    });
+    locked.get_future().wait();
+
+    EXPECT_EQ(controller->OnApplicationInitialized(), pz::Result_Success);
+    EXPECT_TRUE(controller->IsInitialized());
+
+    release.set_value();
+    holder.join();
+}
+
+TEST_F(PryxControllerTest, CanQuitRefusesWhileTheModelIsBusy)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    auto* model = controller->GetModelController();
+    {
+        const pryx::ModelController::BusyScope busy(*model);
+        const pryx::ModelController::BusyScope nested(*model);
+        EXPECT_FALSE(controller->CanQuit());
+        EXPECT_FALSE(controller->GetZBXController()->IsShuttingDown());
+    }
+    EXPECT_TRUE(controller->CanQuit());
+    EXPECT_TRUE(controller->GetZBXController()->IsShuttingDown());
+}
+
+TEST_F(PryxControllerTest, ShutdownOfANeverSavedDocumentKeepsTheLastProject)
+{
+    auto* config = pryx::GetAppConfig();
+    const std::string last = "/nowhere/Last." + config->GetProjectFileExtension().toStdString();
+    config->SetLastProjectPath(last);
+    ASSERT_EQ(config->GetLastProjectPath(), last);
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    controller->Shutdown();
+    EXPECT_EQ(config->GetLastProjectPath(), last);
+}
+
+TEST_F(PryxControllerTest, ShutdownStoresTheProcessArchitecture)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    const auto modeText = controller->GetAppController()->GetAppModeText();
+    controller->Shutdown();
+
+    juce::String description;
+    EXPECT_EQ(pryx::GetAppConfig()->GetLastProcessArchitecture(description), 0);
+    EXPECT_EQ(description, modeText);
+}
+
+struct ControllerHintRecorder : pz::Utils::Listener<pryx::EControllerHint>
+{
+    ControllerHintRecorder() : pz::Utils::Listener<pryx::EControllerHint>(DeliveryDirect) {}
+    void onNotification(const pz::Utils::Notification<pryx::EControllerHint>& n) override { hints.push_back(n.hint); }
+    std::vector<pryx::EControllerHint> hints;
+};
+
+TEST_F(PryxControllerTest, OnlyASuccessfulFinishedDownloadEndsATransfer)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    ControllerHintRecorder recorder;
+    controller->AddListener(&recorder);
+
+    using pz::Features::Download::DownloadActivityData;
+    const struct
+    {
+        pz::Features::Download::DownloadManagerHint hint;
+        int status;
+        bool ends;
+    } cases[] = { { pz::Features::Download::DownloadManagerHint_Finished, 1, true },
+                  { pz::Features::Download::DownloadManagerHint_Finished, 0, false },
+                  { pz::Features::Download::DownloadManagerHint_Progress, 1, false } };
+    for (const auto& c : cases)
+    {
+        recorder.hints.clear();
+        controller->GetDownloadManager()->Broadcast(c.hint, DownloadActivityData { c.status, 0 });
+        EXPECT_EQ(recorder.hints.size(), c.ends ? 1u : 0u) << "hint " << c.hint << " status " << c.status;
+    }
+
+    recorder.hints.clear();
+    controller->RemoveListener(&recorder);
+    controller->Notify(pryx::EControllerHint_TransferEnded, {});
+    EXPECT_TRUE(recorder.hints.empty());
+}
+
+TEST_F(PryxControllerTest, ModelControllerRefusesDocumentsBeforeControllersExistAndKeepsItsDocumentOnAFailedOpen)
+{
+    pryx::ModelController early(*controller);
+    EXPECT_EQ(early.NewDocument(), pz::Result_State);
+    EXPECT_FALSE(early.IsDocumentOpen());
+
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    auto* model = controller->GetModelController();
+    EXPECT_EQ(model->OpenProject("/nowhere/Song.ostra", true, juce::Uuid::null(), true), pz::Result_NotImpl);
+    EXPECT_TRUE(model->IsDocumentReady());
+    EXPECT_TRUE(model->GetDocumentPath().isEmpty());
+}
+} // namespace
