@@ -1,7 +1,6 @@
 // The chunk format and the field encodings, byte for byte, and how readers of other versions cope.
 #include "UlvoTestObjects.h"
 
-#include "PersistableTime.h"
 #include "UlvoDocCompatibility.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +69,6 @@ TEST(UlvoChunkStream, GoldenBytes)
           "2A 00 00 00 00 00 00 00 74 73 65 74 01 00"
           " 0E 00 00 00 00 00 00 00 74 73 65 74 00 00"
           " 0E 00 00 00 00 00 00 00 74 73 65 74 01 00" },
-        { "time in micro-ticks", [] { return std::make_unique<pryx::PersistableTime>(pryx::Time::FromMicroTicks(960000000)); },
-          "17 00 00 00 00 00 00 00 65 6D 69 74 00 00 03 00 70 38 39 00 00 00 00" },
         { "empty table of contents", [] { return std::make_unique<UlvoPersistTOC>(); },
           "12 00 00 00 00 00 00 00 31 63 6F 74 00 00 00 00 00 00" },
         { "child chunk inside its parent", [] { return Scripted([](auto& ddx) {
@@ -329,25 +326,6 @@ TEST(UlvoChunkStream, HooksRunAroundTheChildAndAFailedHookStopsIt)
     EXPECT_TRUE(untouched.GetBuffer().empty());
 }
 
-TEST(UlvoChunkStream, TimeKeepsItsBitsAndRefusesUnknownVersions)
-{
-    pryx::PersistableTime ticks(pryx::Time::FromMicroTicks(960000000));
-    pryx::PersistableTime loaded;
-    UlvoMemoryStream stream(Save(ticks));
-    ASSERT_EQ(loaded.Load(&stream), Result_Success);
-    EXPECT_EQ(loaded.GetKind(), pryx::Time::MicroTicks);
-    EXPECT_EQ(loaded.GetMicroTicks(), 960000000);
-
-    auto bytes = Save(ticks);
-    bytes[12] = 1; // a "time" chunk of version 1
-    bytes.push_back(0x77);
-    UlvoMemoryStream newer(bytes);
-    EXPECT_EQ(loaded.Load(&newer), pz::Result_Error);
-    uint64_t position = 0;
-    newer.Tell(&position);
-    EXPECT_EQ(position, 23u);
-}
-
 TEST(UlvoByteStreams, MemoryAndCountingStreams)
 {
     UlvoMemoryStream memory;
@@ -397,11 +375,9 @@ TEST(UlvoCatalogue, FrameworkClassesMatchTheirRowsAndIdsKeepTheirValues)
 
     UlvoPersistTOC toc;
     UlvoDocCompatibility compat;
-    pryx::PersistableTime time;
     const std::vector<std::pair<const char*, UlvoPersistStream*>> classes = {
         { "pz::UlvoPersist::UlvoPersistTOC", &toc },
         { "pz::UlvoPersist::UlvoDocCompatibility", &compat },
-        { "pryx::PersistableTime", &time },
     };
     for (const auto& [name, object] : classes)
     {

@@ -2,7 +2,7 @@
 
 // A time value that exchanges itself as a chunk "time": the kind as one byte, then the 8 value
 // bytes as held in memory.
-#include "PryxTime.h"
+#include "Time/Time.h"
 #include "UlvoPersistObject.h"
 
 namespace pryx
@@ -21,6 +21,8 @@ public:
         Time::operator=(time);
         return *this;
     }
+
+    const Time& GetTime() const noexcept { return *this; }
 
     uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("time"); }
     pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;

@@ -1,0 +1,44 @@
+#include "Engine/Source/MidiRecorderSource.h"
+
+#include "UlvoPersistLog.h"
+
+namespace pryx
+{
+namespace
+{
+constexpr const char* SourcePath = "Source/Engine/Source/MidiRecorderSource";
+} // namespace
+
+// Kind 2 addresses a parameter of a track's recorder, as on the audio recorder.
+MidiRecorderSource::MidiRecorderSource(int64_t processorId, const juce::Uuid& uniqueId)
+    : Processor(processorId, uniqueId, 1, 1),
+      arm(std::make_shared<ProcessorParameter>(UPID(2, 0, 0, -1, "Track Arm"), "Track Arm", 0.0)),
+      inputEcho(std::make_shared<ProcessorParameter>(UPID(2, 1, 0, -1, "Track Input Echo"), "Track Input Echo", 0.0))
+{
+}
+
+pz::Result MidiRecorderSource::Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx)
+{
+    constexpr const char* fn = "pryx::MidiRecorderSource::Persist";
+    if (version != 0)
+        return pz::Result_Error;
+
+    bool armed = IsArmed();
+    int32_t echo = GetInputEcho();
+    bool routingFlag = inputRoutingFlag;
+    int32_t routingValue = inputRoutingValue;
+    ULVO_RETURN_IF_FAILED(ddx.Xfer(armed), SourcePath, fn);
+    ULVO_RETURN_IF_FAILED(ddx.Xfer(echo), SourcePath, fn);
+    ULVO_RETURN_IF_FAILED(ddx.Xfer(routingFlag), SourcePath, fn);
+    ULVO_RETURN_IF_FAILED(ddx.Xfer(routingValue), SourcePath, fn);
+    if (ddx.IsSaving())
+        return pz::Result_Success;
+
+    if (echo < 0 || echo > 2)
+        ULVO_RETURN_IF_FAILED(pz::Result_OutOfRange, SourcePath, fn);
+    arm->SetValue(armed ? 1.0 : 0.0, false);
+    inputEcho->SetValue(echo, false);
+    SetInputRouting(routingFlag, routingValue);
+    return pz::Result_Success;
+}
+} // namespace pryx

@@ -1,0 +1,53 @@
+#include "Includes/UlvoPersistTools.h"
+
+#include "UlvoPersistLog.h"
+
+namespace pryx
+{
+namespace
+{
+constexpr const char* SourcePath = "Source/Includes/UlvoPersistTools";
+
+template <typename T>
+pz::Result XferThroughCopy(T& field, pz::UlvoPersist::UlvoPersistDDX& ddx)
+{
+    T copy = field;
+    const pz::Result r = ddx.Xfer(copy);
+    if (r == pz::Result_Success)
+        field = copy;
+    return r;
+}
+} // namespace
+
+pz::Result PersistUPID(UPID& upid, pz::UlvoPersist::UlvoPersistDDX& ddx)
+{
+    ULVO_RETURN_IF_FAILED(XferThroughCopy(upid.kind, ddx), SourcePath, "pryx::PersistUPID");
+    ULVO_RETURN_IF_FAILED(XferThroughCopy(upid.type, ddx), SourcePath, "pryx::PersistUPID");
+    ULVO_RETURN_IF_FAILED(XferThroughCopy(upid.index1, ddx), SourcePath, "pryx::PersistUPID");
+    ULVO_RETURN_IF_FAILED(XferThroughCopy(upid.index2, ddx), SourcePath, "pryx::PersistUPID");
+    ULVO_RETURN_IF_FAILED(XferThroughCopy(upid.key, ddx), SourcePath, "pryx::PersistUPID");
+    ULVO_RETURN_IF_FAILED(XferThroughCopy(upid.displayText, ddx), SourcePath, "pryx::PersistUPID");
+    return pz::Result_Success;
+}
+
+bool ParseUuidText(const std::string& text, juce::Uuid& uuid)
+{
+    if (text.size() != 32)
+        return false;
+    for (char c : text)
+        if (juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(static_cast<unsigned char>(c))) < 0)
+            return false;
+    uuid = juce::Uuid(juce::String(text));
+    return true;
+}
+
+pz::Result PersistUuid(juce::Uuid& uuid, pz::UlvoPersist::UlvoPersistDDX& ddx)
+{
+    std::string text = ddx.IsSaving() ? uuid.toString().toStdString() : std::string();
+    if (const pz::Result r = ddx.Xfer(text); r != pz::Result_Success)
+        return r;
+    if (ddx.IsSaving())
+        return pz::Result_Success;
+    return ParseUuidText(text, uuid) ? pz::Result_Success : pz::Result_BadRead;
+}
+} // namespace pryx

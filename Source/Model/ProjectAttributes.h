@@ -1,0 +1,216 @@
+#pragma once
+
+// The descriptive record of a project: identity, texts, tags, images, times, tempo and meter, grid
+// modes and file assets. Stored as "prat" in the project and shown as a JSON object.
+#include "Time/Time.h"
+#include "Time/TimeSignature.h"
+#include "UlvoPersistObject.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace juce
+{
+class Component;
+class Image;
+}
+
+namespace pryx
+{
+class Project;
+
+class ProjectAttributes : public pz::UlvoPersist::UlvoPersistObject<ProjectAttributes>
+{
+public:
+    static constexpr const char* PersistClassName = "pryx::Project::ProjectAttributes";
+
+    class Tag : public pz::UlvoPersist::UlvoPersistObject<Tag>
+    {
+    public:
+        static constexpr const char* PersistClassName = "pryx::Project::ProjectAttributes::Tag";
+        Tag() = default;
+        explicit Tag(std::string tagText) : text(std::move(tagText)) {}
+        uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("itag"); }
+        pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;
+        std::string text;
+    };
+
+    class FileAsset : public pz::UlvoPersist::UlvoPersistObject<FileAsset>
+    {
+    public:
+        static constexpr const char* PersistClassName = "pryx::Project::ProjectAttributes::FileAsset";
+        uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("fast"); }
+        pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;
+        juce::String path;
+        juce::Uuid id;
+    };
+
+    class ProjectAssets : public pz::UlvoPersist::UlvoPersistObject<ProjectAssets>
+    {
+    public:
+        static constexpr const char* PersistClassName = "pryx::Project::ProjectAttributes::ProjectAssets";
+        uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("past"); }
+        pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;
+        // Keyed by path; a path already present keeps its first asset.
+        std::map<juce::String, FileAsset> assets;
+    };
+
+    // Without an owner the record is standalone: it answers its stored values.
+    explicit ProjectAttributes(Project* owner = nullptr);
+
+    uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("prat"); }
+    uint16_t GetMaxVersion() override { return 1; }
+    bool IsUnindexed() override { return false; }
+    pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;
+
+    void SetViewMode2(int32_t value) { viewMode2 = value; }
+    int32_t GetViewMode2() const { return viewMode2; }
+    void SetLaneViewMode(int32_t value) { laneViewMode = value; }
+    int32_t GetLaneViewMode() const { return laneViewMode; }
+    const juce::Uuid& GetProjectUuid() const { return projectUuid; }
+    void SetProjectUuid(const juce::Uuid& id) { projectUuid = id; }
+    void SetFlag(bool value) { flag = value; }
+    bool GetFlag() const { return flag; }
+    const juce::Uuid& GetSongId() const { return songId; }
+    void SetSongId(const juce::Uuid& id) { songId = id; }
+    const juce::Uuid& GetAuxiliaryId() const { return auxiliaryId; }
+    void SetAuxiliaryId(const juce::Uuid& id) { auxiliaryId = id; }
+    const juce::Uuid& GetRevisionId() const { return revisionId; }
+    void SetRevisionId(const juce::Uuid& id) { revisionId = id; }
+    const juce::Uuid& GetParentRevisionId() const { return parentRevisionId; }
+    void SetParentRevisionId(const juce::Uuid& id) { parentRevisionId = id; }
+    const std::string& GetName() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    const std::string& GetPath() const { return path; }
+    // With relocate, the icon, snapshot and preview files follow into the new project folder.
+    void SetPath(const juce::String& newPath, bool relocate);
+    const std::string& GetIconPath() const { return iconPath; }
+    void SetIconPath(std::string value) { iconPath = std::move(value); }
+    const std::string& GetSnapshotPath() const { return snapshotPath; }
+    void SetSnapshotPath(std::string value) { snapshotPath = std::move(value); }
+    // Writes "Images/ProjectSnapshot.png" in the project folder from the main window's content
+    // (none: nothing is drawn) and points snapshotPath at it.
+    void TakeSnapshot(const juce::File& projectFolder, juce::Component* content);
+    // Pictures larger than 256 pixels either way are fitted, centred, into a transparent 256 x 256.
+    static juce::Image FitSnapshot(const juce::Image& picture);
+    void SetImageChoice(int32_t value) { imageChoice = value; }
+    int32_t GetImageChoice() const { return imageChoice; }
+    const std::string& GetPreviewPath() const { return previewPath; }
+    void SetPreviewPath(std::string value) { previewPath = std::move(value); }
+    const std::string& GetStatus() const { return status; }
+    void SetStatus(std::string value) { status = std::move(value); }
+    const std::string& GetAuthorName() const { return authorName; }
+    void SetAuthorName(std::string value) { authorName = std::move(value); }
+    const std::string& GetGenre() const { return genre; }
+    void SetGenre(std::string value) { genre = std::move(value); }
+    const std::string& GetAlbum() const { return album; }
+    void SetAlbum(std::string value) { album = std::move(value); }
+    const std::string& GetDescription() const { return description; }
+    void SetDescription(std::string value) { description = std::move(value); }
+    void SetJson(const juce::var& value) { jsonText = juce::JSON::toString(value, true).toStdString(); }
+    juce::var GetJson() const { return juce::JSON::parse(juce::String::fromUTF8(jsonText.c_str())); }
+    const std::string& GetText1() const { return text1; }
+    void SetText1(std::string value) { text1 = std::move(value); }
+    int32_t GetNumber3() const { return number3; }
+    void SetNumber3(int32_t value) { number3 = value; }
+    int32_t GetNumber4() const { return number4; }
+    void SetNumber4(int32_t value) { number4 = value; }
+    int32_t GetNumber5() const { return number5; }
+    void SetNumber5(int32_t value) { number5 = value; }
+    void GetTags(juce::StringArray& out) const;
+    std::set<std::string> GetTagSet() const;
+    void SetTags(const std::set<std::string>& texts);
+    std::vector<juce::var> GetExtraList() const { return extraList; }
+    void SetGridMode(int32_t key, const GridMode& mode) { gridModes[key] = mode; }
+    // A missing key answers the fields 0, 7, 0.
+    GridMode GetGridMode(int32_t key) const;
+    int64_t GetModifiedOn() const { return modifiedOn; }
+    void SetModifiedOn(int64_t value) { modifiedOn = value; }
+    int64_t GetCreatedOn() const { return createdOn; }
+    void SetCreatedOn(int64_t value) { createdOn = value; }
+    const std::string& GetText3() const { return text3; }
+    void SetText3(std::string value) { text3 = std::move(value); }
+    const std::string& GetText2() const { return text2; }
+    void SetText2(std::string value) { text2 = std::move(value); }
+    int32_t GetTrackCount() const;
+    int32_t GetContentTrackCount() const;
+    const Time& GetDuration() const { return duration; }
+    void SetDurationValue(const Time& value) { duration = value; }
+    double GetTempo() const { return tempo; }
+    void SetSchema1Number(int32_t value) { schema1Number = value; }
+    int32_t GetSchema1Number() const { return schema1Number; }
+    int32_t GetMeterNumerator() const { return meterNumerator; }
+    int32_t GetMeterDenominator() const { return meterDenominator; }
+    ProjectAssets& GetAssets() { return assets; }
+
+    // The object shown by the start screen and the inspectors; an empty pointer gives an error object.
+    static juce::var ToVar(const ProjectAttributes* attributes);
+    // "hh:mm:ss" of the whole seconds of a duration.
+    static juce::String FormatDuration(double seconds);
+
+private:
+    pz::Result persistSchema0(pz::UlvoPersist::UlvoPersistDDX& ddx);
+    pz::Result persistSchema1(pz::UlvoPersist::UlvoPersistDDX& ddx);
+
+    Project* owner = nullptr;
+    bool flag = false;
+    juce::Uuid projectUuid;
+    juce::Uuid songId;
+    juce::Uuid auxiliaryId;
+    juce::Uuid revisionId;
+    juce::Uuid parentRevisionId = juce::Uuid::null();
+    std::string path;
+    std::string name = "New Project";
+    std::string iconPath;
+    std::string snapshotPath;
+    int32_t imageChoice = 0;
+    std::string status;
+    std::string previewPath;
+    std::string authorName;
+    std::string genre;
+    std::string album;
+    std::string description;
+    std::vector<juce::var> extraList;
+    std::string text1;
+    int32_t number3 = 0;
+    std::map<std::string, Tag> tags;
+    Time duration = Time::FromSeconds(0.0);
+    Time durationTicks = Time::FromUTicks(0);
+    double tempo = 120.0;
+    int32_t meterNumerator = 4;
+    int32_t meterDenominator = 4;
+    int32_t schema1Number = 0;
+    int64_t modifiedOn = 0;
+    int64_t createdOn = juce::Time::currentTimeMillis();
+    int32_t number4 = 0;
+    int32_t number5 = 0;
+    int32_t trackCount = 0;
+    int32_t contentTrackCount = 0;
+    std::string jsonText;
+    std::map<int32_t, GridMode> gridModes { { 1, GridMode { 1, 7, 0 } }, { 2, GridMode { 1, 7, 0 } } };
+    std::string text2;
+    std::string text3;
+    int32_t viewMode2 = 2;
+    int32_t laneViewMode = 1;
+    ProjectAssets assets;
+    int32_t assetsNumber = 0;
+};
+
+// The attributes as read back from their JSON object, for display.
+struct ProjectAttributesRecord
+{
+    explicit ProjectAttributesRecord(const juce::var& json);
+
+    juce::String path, name, authorName, genre, modifiedOn, duration, previewPath;
+    juce::File iconPath;
+    juce::String snapshotPath, album, description, status;
+    int32_t imageChoice = 0;
+    std::set<juce::String> tags;
+    juce::var source;
+};
+} // namespace pryx

@@ -1,0 +1,40 @@
+#pragma once
+
+// The project clock as the time classes see it. Only the members the maps read exist so far;
+// the time manager itself adds the rest.
+#include "PryxShared/Utils/Broadcaster.h"
+#include "Time/Time.h"
+#include "Time/TimeSignature.h"
+
+#include <cstdint>
+
+namespace pryx
+{
+class IMeterMap;
+
+enum class ETimeManagerHint : int32_t
+{
+    TempoChanged = 2,
+    TimeSignatureChanged = 3,
+};
+
+class ITimeManager : public pz::Utils::Broadcaster<ETimeManagerHint>
+{
+public:
+    ~ITimeManager() override = default;
+
+    // Always 960.
+    virtual int32_t GetTicksPerQuarter() const = 0;
+    // The device rate, 44100 when there is none.
+    virtual double GetSampleRate() const = 0;
+    virtual const IMeterMap& GetMeterMap() const = 0;
+    // The signature in force at position 0, not at the play position.
+    virtual TimeSignature GetFirstTimeSignature() const = 0;
+
+    // The play position in micro-ticks. The clock only moves once the engine ticks it; until
+    // then it rests at the start.
+    virtual Time GetNowTime() const { return Time::FromUTicks(0); }
+    // The transport's playing test.
+    virtual bool IsTransportPlaying() const { return false; }
+};
+} // namespace pryx

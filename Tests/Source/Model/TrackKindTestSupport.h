@@ -1,0 +1,88 @@
+#pragma once
+
+// Shared by the tests of the audio, instrument and bus tracks: controller answers the test sets,
+// a stream that fails after a number of bytes, and the damaged copies of a saved chunk.
+#include "Model/ITrackKindServices.h"
+#include "Model/TrackImageCache.h"
+#include "TrackTestSupport.h"
+#include "UlvoBasicStream.h"
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace pryx::test
+{
+class TestKindServices final : public ITrackKindServices
+{
+public:
+    juce::Uuid GetAutoArmedTrackId() override { return autoArmedTrackId; }
+    bool IsRecordingEngaged() override { return recordingEngaged; }
+    void AddSelectionListener(pz::Utils::Listener<ESelectionHint>* listener) override { listener->StartListening(&selection); }
+    void RemoveSelectionListener(pz::Utils::Listener<ESelectionHint>* listener) override { listener->StopListening(&selection); }
+    bool IsTrackSelected(const juce::Uuid& trackId) override { return selectedTracks.count(trackId) != 0; }
+
+    juce::Uuid autoArmedTrackId = juce::Uuid::null();
+    bool recordingEngaged = false;
+    SelectionController selection;
+    std::set<juce::Uuid> selectedTracks;
+};
+
+// Accepts writeLimit bytes, then refuses every write (a full disk).
+class LimitedWriteStream final : public pz::UlvoPersist::IBasicStream
+{
+public:
+    explicit LimitedWriteStream(uint64_t limit) : writeLimit(limit) {}
+
+    pz::Result Read(void* destination, uint64_t count) override { return inner.Read(destination, count); }
+    pz::Result Write(const void* source, uint64_t count) override
+    {
+        if (written + count > writeLimit)
+            return pz::Result_NotWriteable;
+        written += count;
+        return inner.Write(source, count);
+    }
+    pz::Result Seek(uint64_t position) override { return inner.Seek(position); }
+    pz::Result Tell(uint64_t* position) override { return inner.Tell(position); }
+    pz::Result Size(uint64_t* size) override { return inner.Size(size); }
+
+private:
+    pz::UlvoPersist::UlvoMemoryStream inner;
+    uint64_t writeLimit = 0;
+    uint64_t written = 0;
+};
+
+// Loads every shortened copy of a chunk into a fresh object; each must fail without crashing.
+inline void ExpectTruncationsFail(const std::vector<uint8_t>& bytes,
+                                  const std::function<pz::UlvoPersist::UlvoPersistStream&()>& makeTarget)
+{
+    for (size_t length = 0; length < bytes.size(); length += (length < 64 ? 1 : 5))
+    {
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_NE(LoadChunk(makeTarget(), cut), pz::Result_Success) << "length " << length;
+    }
+}
+
+// The index of the first occurrence of a chunk id (as stored, little-endian) in saved bytes.
+inline size_t FindChunkId(const std::vector<uint8_t>& bytes, const std::string& fourCC)
+{
+    uint32_t id = 0;
+    for (char c : fourCC)
+        id = (id << 8) | static_cast<uint8_t>(c);
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + i, 4);
+        if (value == id)
+            return i;
+    }
+    return std::string::npos;
+}
+
+inline int32_t IconIdOf(const Track& track)
+{
+    auto* cache = TrackImageCache::getInstance();
+    return cache != nullptr ? cache->GetIconId(track.GetImage()) : -2;
+}
+} // namespace pryx::test
