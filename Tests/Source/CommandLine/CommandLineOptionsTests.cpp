@@ -12,6 +12,9 @@ struct ParseCase
     CommandLineOptions::OptionMap expected;
 };
 
+// Test runners list each case by its command line rather than by raw bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.commandLine; }
+
 class ParseCommandLineTable : public testing::TestWithParam<ParseCase>
 {
 };

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -50,7 +51,12 @@ public:
         // A private runtime folder keeps this test's instance apart from any other running copy.
         ::chmod(Path("runtime").c_str(), 0700);
     }
-    ~ProgramHome() { root.deleteRecursively(); }
+    ~ProgramHome()
+    {
+        // remove_all also takes the instance socket a killed run leaves behind.
+        std::error_code ignored;
+        std::filesystem::remove_all(root.getFullPathName().toStdString(), ignored);
+    }
 
     std::vector<std::string> Environment() const
     {
