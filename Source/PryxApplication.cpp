@@ -47,6 +47,9 @@ PryxApplication::~PryxApplication()
     commandLineOptions.Clear();
     controller.reset();
     commandManager.reset();
+    // The accessors must never hand out a destroyed application.
+    if (theApplication == this)
+        theApplication = nullptr;
 }
 
 const juce::String PryxApplication::getApplicationName() { return "Ostra"; }

@@ -74,8 +74,14 @@ PryxController::PryxController()
     auto* config = pryx::GetAppConfig();
     config->Init();
 
+    // The refresh token comes from the protected store and stays in memory.
     auto& apiClient = pz::ZBAPI::ApiClient::GetInstance();
+    apiClient.SetProductId("quarlon_ostra");
+    apiClient.SetProductCode(config->GetProductCode());
     apiClient.SetLoginFlow(config->GetLoginFlow());
+    apiClient.SetRefreshToken(config->GetApiRefreshToken());
+    apiClient.SetUserName(config->GetUserName());
+    apiClient.SetUserId(config->GetUserId());
 
     // Left-over audio of cached online projects is not kept from one run to the next.
     const juce::String cacheFolder(config->GetProjectsCacheFolder(false));
@@ -95,6 +101,10 @@ PryxController::~PryxController()
             thread.join();
 
     Shutdown();
+
+    // The client and the update manager outlive this object; a start-up cut short by an exception
+    // leaves them holding it while Shutdown has nothing to do.
+    DetachFromOnlineServices();
 
     if (auto* logger = juce::Logger::getCurrentLogger())
     {
@@ -133,9 +143,18 @@ pz::Result PryxController::StartupController()
 
     Create(downloadManager, "DownloadManager");
     Create(zbxController, "ZBXController", *this);
+
+    auto& apiClient = pz::ZBAPI::ApiClient::GetInstance();
+    apiClient.AddLoginStateListener(this);
+    apiClient.AddProgressListener(this);
+
     Create(appController, "AppController", *this);
     Create(viewController, "ViewController", *this);
     Create(engineController, "EngineController", *this);
+
+    auto& updateManager = pz::Features::UpdateManager::GetInstance();
+    updateManager.AddListener(this);
+    updateManager.SetDownloadManager(downloadManager.get());
 
     StartListening(downloadManager.get());
 
@@ -274,6 +293,12 @@ bool PryxController::CanQuit()
     if (modelController != nullptr && (modelController->IsBusy() || ! modelController->PromptToSaveChanges()))
         return false;
 
+    if (auto& apiClient = pz::ZBAPI::ApiClient::GetInstance(); apiClient.IsRequestInProgress())
+    {
+        apiClient.SetAbortRequests(true);
+        Broadcast(EControllerHint_TransferEnded);
+    }
+
     // Let deliveries still queued (cancelled requests among them) reach their listeners.
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
         messageManager != nullptr && messageManager->isThisTheMessageThread())
@@ -315,6 +340,22 @@ void PryxController::onNotification(const pz::Utils::Notification<pz::Features::
     const auto* activity = std::any_cast<pz::Features::Download::DownloadActivityData>(&notification.data);
     if (activity != nullptr && activity->status == 1)
         Broadcast(EControllerHint_TransferEnded);
+}
+
+void PryxController::DetachFromOnlineServices()
+{
+    auto& apiClient = pz::ZBAPI::ApiClient::GetInstance();
+    apiClient.RemoveLoginStateListener(this);
+    apiClient.RemoveProgressListener(this);
+
+    if (downloadManager != nullptr)
+        StopListening(downloadManager.get());
+
+    auto& updateManager = pz::Features::UpdateManager::GetInstance();
+    updateManager.RemoveListener(this);
+    // Another owner's download manager is not ours to take away.
+    if (updateManager.GetDownloadManager() == downloadManager.get())
+        updateManager.SetDownloadManager(nullptr);
 }
 
 void PryxController::Shutdown()
@@ -378,11 +419,9 @@ void PryxController::Shutdown()
     if (modelController != nullptr)
         modelController->Shutdown();
 
+    DetachFromOnlineServices();
     if (downloadManager != nullptr)
-    {
-        StopListening(downloadManager.get());
         downloadManager->Shutdown();
-    }
 
     Delete(modelController, "ModelController");
     Delete(viewController, "ViewController");

@@ -3,6 +3,8 @@
 // The top controller: creates, orders and destroys every other controller.
 #include "Controller/IPryxController.h"
 #include "PryxShared/Features/Download/DownloadManager.h"
+#include "PryxShared/Features/UpdateManager.h"
+#include "PryxShared/Online/ApiClient.h"
 
 #include <memory>
 #include <thread>
@@ -14,6 +16,9 @@ class AppController;
 
 class PryxController : public IPryxController,
                        public pz::Utils::Broadcaster<EControllerHint>,
+                       public pz::ZBAPI::ApiClient::IZBAPILoginStateListener,
+                       public pz::ZBAPI::IZBAPIProgressListener,
+                       public pz::Features::UpdateManager::UpdateManagerListener,
                        public pz::Utils::UIListener<pz::Features::Download::DownloadManagerHint>
 {
 public:
@@ -66,6 +71,8 @@ private:
     template <typename T>
     void Delete(std::unique_ptr<T>& member, const char* name);
 
+    // Leaves the web API client, the download manager and the update manager; safe to repeat.
+    void DetachFromOnlineServices();
     void PrepareStartScreen();
     void CreateAnalyticsController();
 

@@ -11,12 +11,15 @@
 #include "Engine/Source/DeviceManager.h"
 #include "PryxShared/Features/Download/DownloadManager.h"
 #include "PryxShared/Features/StartScreen/PryxStartScreenController.h"
+#include "PryxShared/Features/UpdateManager.h"
+#include "PryxShared/Online/ApiClient.h"
 #include "View/MainWindow.h"
 
 #include <gtest/gtest.h>
 
 #include "Engine/Source/EngineController.h"
 
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
@@ -298,3 +301,117 @@ TEST_F(PryxControllerTest, ModelControllerRefusesDocumentsBeforeControllersExist
     EXPECT_TRUE(model->GetDocumentPath().isEmpty());
 }
 } // namespace
+
+namespace
+{
+juce::File UserSettingsFile()
+{
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    return juce::File(juce::String(configHome != nullptr ? configHome : "")).getChildFile("Quarlon/Ostra/Ostra.settings");
+}
+
+struct AccountSeedCase
+{
+    const char* name;
+    const char* token;
+    const char* userName;
+    const char* userId;
+    bool signedIn;
+};
+
+void PrintTo(const AccountSeedCase& c, std::ostream* os) { *os << c.name; }
+
+class PryxControllerAccountSeed : public PryxControllerTest, public ::testing::WithParamInterface<AccountSeedCase>
+{
+protected:
+    void TearDown() override
+    {
+        // The settings file and the protected store outlive this test; leave no account behind.
+        auto* config = pryx::GetAppConfig();
+        config->SetApiRefreshToken("");
+        config->SetUserName("");
+        config->SetUserId("");
+        config->SetLoginFlow(1);
+        PryxControllerTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_P(PryxControllerAccountSeed, TheStoredAccountReachesTheWebClientAndTheTokenStaysOutOfTheSettingsFile)
+{
+    const auto& seed = GetParam();
+    auto* config = pryx::GetAppConfig();
+    config->SetApiRefreshToken(seed.token);
+    config->SetUserName(seed.userName);
+    config->SetUserId(seed.userId);
+    config->SetLoginFlow(0);
+
+    // The next run starts from what this one saved.
+    controller.reset();
+    auto& client = pz::ZBAPI::ApiClient::GetInstance();
+    client.SetRefreshToken("left over from before");
+    client.SetLoginFlow(1);
+    controller = std::make_unique<pryx::PryxController>();
+
+    EXPECT_EQ(client.GetProductId(), "quarlon_ostra");
+    EXPECT_EQ(client.GetProductCode(), config->GetProductCode());
+    EXPECT_FALSE(client.GetProductCode().empty());
+    EXPECT_EQ(client.GetLoginFlow(), 0);
+    EXPECT_EQ(client.GetRefreshToken(), seed.token);
+    EXPECT_EQ(client.IsSignedIn(), seed.signedIn);
+    EXPECT_EQ(client.GetUserName(), seed.userName);
+    EXPECT_EQ(client.GetUserId(), seed.userId);
+
+    // Ending the run saves the settings file.
+    controller.reset();
+
+    const auto settings = UserSettingsFile().loadFileAsString();
+    ASSERT_TRUE(settings.contains("LoginFlow"));
+    if (*seed.userName != 0)
+    {
+        EXPECT_TRUE(settings.contains(seed.userName));
+    }
+    if (*seed.token != 0)
+    {
+        EXPECT_FALSE(settings.contains(seed.token));
+    }
+
+    controller = std::make_unique<pryx::PryxController>();
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, PryxControllerAccountSeed,
+                         ::testing::Values(AccountSeedCase { "SignedIn", "rt-8f3b1c7e-secret", "Ada Lovelace", "user-42", true },
+                                           AccountSeedCase { "NeverSignedIn", "", "", "", false }),
+                         [](const ::testing::TestParamInfo<AccountSeedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PryxControllerTest, StartupListensToTheOnlineServicesAndShutdownLetsGo)
+{
+    auto& client = pz::ZBAPI::ApiClient::GetInstance();
+    auto& updates = pz::Features::UpdateManager::GetInstance();
+    EXPECT_FALSE(client.HasLoginStateListener(controller.get()));
+
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    EXPECT_TRUE(client.HasLoginStateListener(controller.get()));
+    EXPECT_TRUE(client.HasProgressListener(controller.get()));
+    EXPECT_TRUE(updates.HasListener(controller.get()));
+    ASSERT_NE(controller->GetDownloadManager(), nullptr);
+    EXPECT_EQ(updates.GetDownloadManager(), controller->GetDownloadManager());
+
+    controller->Shutdown();
+    EXPECT_FALSE(client.HasLoginStateListener(controller.get()));
+    EXPECT_FALSE(client.HasProgressListener(controller.get()));
+    EXPECT_FALSE(updates.HasListener(controller.get()));
+    EXPECT_EQ(updates.GetDownloadManager(), nullptr);
+}
+
+TEST_F(PryxControllerTest, TheDestructorLetsGoOfTheOnlineServicesEvenWithoutShutdown)
+{
+    const auto* login = static_cast<pz::ZBAPI::ApiClient::IZBAPILoginStateListener*>(controller.get());
+    const auto* update = static_cast<pz::Features::UpdateManager::UpdateManagerListener*>(controller.get());
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+
+    controller.reset();
+    EXPECT_FALSE(pz::ZBAPI::ApiClient::GetInstance().HasLoginStateListener(login));
+    EXPECT_FALSE(pz::Features::UpdateManager::GetInstance().HasListener(update));
+    EXPECT_EQ(pz::Features::UpdateManager::GetInstance().GetDownloadManager(), nullptr);
+}
