@@ -1,0 +1,118 @@
+#pragma once
+
+// The document behind an open project: owns the project, writes the project file into its project
+// folder and reads it back.
+#include "Model/IProjectFileParts.h"
+#include "Model/Project.h"
+#include "Time/TimeModel.h"
+#include "UlvoDocCompatibility.h"
+#include "UlvoPersistObject.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <memory>
+#include <mutex>
+
+namespace pryx
+{
+class ITimeManager;
+class Processor;
+
+// The project's file parts that the time side and the engine will own: the time model, the
+// metronome's chunk and the transport's now time and cycle. Until the metronome and the transport
+// persist themselves, the metronome's chunk is written empty and the times are kept here.
+class DocumentFileParts final : public IProjectFileParts
+{
+public:
+    explicit DocumentFileParts(ITimeManager& timeManager);
+    ~DocumentFileParts() override;
+
+    pz::UlvoPersist::UlvoPersistStream& GetMetronomePersist() override;
+    pz::UlvoPersist::UlvoPersistStream& GetTimeModelPersist() override { return timeModel; }
+    TimeModel& GetTimeModel() { return timeModel; }
+
+    Time GetNowTime() override { return now; }
+    void SetNowTime(const Time& time) override { now = time; }
+    bool GetCycleActive() override { return cycleActive; }
+    void SetCycleActive(bool active) override { cycleActive = active; }
+    Time GetCycleStart() override { return cycleStart; }
+    Time GetCycleEnd() override { return cycleEnd; }
+    void SetCycleRange(const Time& start, const Time& end) override;
+    void SetTempo(double beatsPerMinute) override { timeModel.SetTempo(beatsPerMinute); }
+
+private:
+    class MetronomeChunk;
+
+    std::unique_ptr<MetronomeChunk> metronome;
+    // Holds the tempo parameter the time model's tempo automation drives.
+    std::shared_ptr<Processor> tempoProcessor;
+    TimeModel timeModel;
+    Time now = Time::FromUTicks(0);
+    bool cycleActive = false;
+    Time cycleStart = Time::FromUTicks(0);
+    Time cycleEnd = Time::FromUTicks(0);
+};
+
+class PryxDocument : public juce::FileBasedDocument,
+                     public pz::UlvoPersist::UlvoPersistObject<PryxDocument>
+{
+public:
+    static constexpr const char* PersistClassName = "pryx::PryxDocument";
+    static constexpr const char* SaveFailedMessage = "Error: Unable to save project!";
+    static constexpr const char* LoadFailedMessage = "Error: Unable to load project";
+    static constexpr const char* CompatibilityVersion = "1.41.0.0";
+
+    PryxDocument(std::shared_ptr<IProcessorGraph> graph, ITimeManager& timeManager, std::shared_ptr<IProjectServices> services,
+                 const juce::String& fileExtension, const juce::String& fileWildcard, const juce::String& openFileDialogTitle,
+                 const juce::String& saveFileDialogTitle, const juce::String& applicationName, const juce::String& applicationVersion);
+    ~PryxDocument() override;
+
+    PryxDocument(const PryxDocument&) = delete;
+    PryxDocument& operator=(const PryxDocument&) = delete;
+
+    // Replaces the project by a fresh one under the engine lock; a non-empty path becomes the file.
+    void NewProject(const juce::String& path);
+    // Null before a project is made.
+    Project* GetProject() const { return current.project.get(); }
+    // The open project's file parts; null without a project.
+    DocumentFileParts* GetFileParts() const { return current.parts.get(); }
+    const pz::UlvoPersist::UlvoDocCompatibility& GetCompatibility() const { return compatibility; }
+
+    juce::String getDocumentTitle() override;
+    juce::Result loadDocument(const juce::File& file) override;
+    juce::Result saveDocument(const juce::File& file) override;
+    juce::File getLastDocumentOpened() override { return {}; }
+    void setLastDocumentOpened(const juce::File&) override {}
+
+    // A path in baseFolder at which nothing exists: the file's name with "(n)" for the first free n.
+    static juce::File MakeUniqueFile(const juce::File& file, const juce::File& baseFolder);
+
+    uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("docu"); }
+    uint16_t GetMaxVersion() override { return 0; }
+    bool IsUnindexed() override { return false; }
+    pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;
+
+private:
+    class Services;
+    // A project with its own file parts; a load fills a fresh one and only a complete load replaces
+    // the open one.
+    struct Slot
+    {
+        std::unique_ptr<DocumentFileParts> parts;
+        std::unique_ptr<Project> project;
+    };
+
+    Slot MakeSlot();
+    void ReplaceProject(Slot slot);
+    pz::Result SaveFile(const juce::File& target);
+    pz::Result LoadInto(const juce::File& file, Slot& slot);
+
+    std::shared_ptr<IProcessorGraph> graph;
+    ITimeManager& timeManager;
+    std::shared_ptr<IProjectServices> baseServices;
+    pz::UlvoPersist::UlvoDocCompatibility compatibility;
+    Slot current;
+    // The project Persist exchanges: the open one, or the one a load is filling.
+    Project* exchangeProject = nullptr;
+};
+} // namespace pryx
