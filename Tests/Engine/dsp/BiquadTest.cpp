@@ -1,4 +1,5 @@
 #include "dsp/Biquad.h"
+#include "DspTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,7 @@ double rms(const float* v, size_t count, size_t stride)
     return std::sqrt(sum / (double) count);
 }
 
-std::vector<float> noise(size_t count, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(count);
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
-}
+using dsp_test::uniformNoise;
 } // namespace
 
 TEST(Biquad, SteadySineGainMatchesTheAnalyticResponse)
@@ -104,7 +97,7 @@ TEST(Biquad, TwoSampleKernelsAgreeWithTheOneSampleUpdate)
     Biquad::buildStepTable(c[0], c[1], c[2], c[3], c[4], table);
     for (size_t frames : { 1u, 3u, 5u, 6u, 1001u })
     {
-        const auto x = noise(frames * 2, (uint32_t) frames);
+        const auto x = uniformNoise(frames * 2, (uint32_t) frames);
         std::vector<float> whole(x.size()), single(x.size());
         // Mono: whole block (pairs after n mod 4 singles) against one sample per call (single updates only).
         float stA[4] = {}, stB[4] = {};
@@ -129,7 +122,7 @@ TEST(Biquad, ANewFilterPassesItsInputThrough)
     {
         Biquad filter;
         filter.init(channels, 30);
-        const auto x = noise(64 * (size_t) channels, 3);
+        const auto x = uniformNoise(64 * (size_t) channels, 3);
         std::vector<float> y(x.size());
         filter.process(x.data(), y.data(), 64);
         EXPECT_EQ(x, y);
@@ -221,7 +214,7 @@ TEST(Biquad, PeakingResponseAtCentreAndEdges)
 TEST(Biquad, RampStepsFallOn32FrameSubBlocks)
 {
     // One 128-frame block runs the four steps on frames 0, 32, 64 and 96: the same as four 32-frame blocks.
-    const auto x = noise(256, 11);
+    const auto x = uniformNoise(256, 11);
     std::vector<float> whole(x.size()), parts(x.size());
     for (bool split : { false, true })
     {

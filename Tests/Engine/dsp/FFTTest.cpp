@@ -1,4 +1,5 @@
 #include "dsp/FFT.h"
+#include "DspTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,7 @@ namespace
 {
 using cd = std::complex<double>;
 
-std::vector<float> randomSignal(size_t count, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(count);
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
-}
+using dsp_test::uniformNoise;
 
 // Naive DFT in double precision; sign -1 forward, +1 inverse.
 std::vector<cd> naiveDft(const std::vector<cd>& x, int sign)
@@ -97,7 +90,7 @@ TEST_P(FFTWidths, ComplexTransformsMatchADoublePrecisionDft)
     for (uint32_t log2N : testedSizes())
     {
         const size_t n = size_t(1) << log2N;
-        const auto raw = randomSignal(2 * n, log2N);
+        const auto raw = uniformNoise(2 * n, log2N);
         std::vector<cd> x(n);
         for (size_t i = 0; i < n; ++i)
             x[i] = cd(raw[2 * i], raw[2 * i + 1]);
@@ -127,7 +120,7 @@ TEST_P(FFTWidths, PackedRealSpectrumMatchesTheComplexTransform)
     for (uint32_t log2N : testedSizes())
     {
         const size_t n = size_t(1) << log2N;
-        const auto sig = randomSignal(n, 100 + log2N);
+        const auto sig = uniformNoise(n, 100 + log2N);
         std::vector<float> asComplex(2 * n, 0.0f);
         for (size_t i = 0; i < n; ++i)
             asComplex[2 * i] = sig[i];
@@ -150,7 +143,7 @@ TEST_P(FFTWidths, RoundTripsReturnTheSignal)
     for (uint32_t log2N = 1; log2N <= 17; ++log2N)
     {
         const size_t n = size_t(1) << log2N;
-        const auto sig = randomSignal(2 * n, 200 + log2N);
+        const auto sig = uniformNoise(2 * n, 200 + log2N);
         // Real: in place, back to the signal.
         std::vector<float> buf(sig.begin(), sig.begin() + (std::ptrdiff_t) n);
         FFT::forwardReal(buf.data(), buf.data(), log2N);
@@ -265,7 +258,7 @@ std::vector<double> directConvolution(const std::vector<float>& x, const std::ve
 // Dense over the first 1000 taps, sparse after (so long kernels stay cheap to check directly).
 std::vector<float> makeKernel(size_t taps, uint32_t seed)
 {
-    auto h = randomSignal(taps, seed);
+    auto h = uniformNoise(taps, seed);
     for (size_t i = 1000; i + 1 < taps; ++i)
         if (i % 397 != 0)
             h[i] = 0.0f;
@@ -290,7 +283,7 @@ TEST(FastOLAConvolver, BlocksOfAnySizeMatchDirectConvolution)
     for (const auto& c : cases)
     {
         const auto h = makeKernel(c.taps, 7 + (uint32_t) c.taps);
-        const auto x = randomSignal(9500, 9);
+        const auto x = uniformNoise(9500, 9);
         FastOLAConvolver conv;
         conv.init(c.maxBlock);
         conv.setConvolutionKernel(h);

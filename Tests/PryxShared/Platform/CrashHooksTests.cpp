@@ -1,4 +1,5 @@
 #include "PryxShared/Platform/CrashHooks.h"
+#include "../TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -40,8 +41,7 @@ TEST(CrashHooks, HandlerArgumentIsASignalNumberOrAnInfoRecord)
 
 TEST(CrashHooks, OnlyACleanExitWithZeroFromThePromptIsAYes)
 {
-    const char* rootEnv = std::getenv("PRYX_TEST_ROOT");
-    const juce::File root = rootEnv != nullptr ? juce::File(rootEnv) : juce::File::getSpecialLocation(juce::File::tempDirectory);
+    const juce::File root = pryx_test::TestRoot();
     const auto args = root.getChildFile("prompt-args.txt");
 
     struct Case { const char* name; const char* body; bool yes; };

@@ -1,23 +1,15 @@
 #include "PryxShared/Platform/FileReplace.h"
+#include "../TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
 namespace
 {
-juce::File FreshFolder(const char* name)
-{
-    const char* base = std::getenv("PRYX_TEST_ROOT");
-    auto folder = juce::File(base != nullptr ? juce::String(base) : juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName())
-                      .getChildFile(name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
+using pryx_test::FreshFolder;
 
 TEST(FileReplace, ReplacesContentKeepsPermissionsAndLeavesNoTemporaryFile)
 {

@@ -1,4 +1,5 @@
 #include "PryxShared/Platform/Folders.h"
+#include "../TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -8,15 +9,7 @@
 
 namespace
 {
-juce::File FreshFolder(const char* name)
-{
-    const char* base = std::getenv("PRYX_TEST_ROOT");
-    auto folder = juce::File(base != nullptr ? juce::String(base) : juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName())
-                      .getChildFile(name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
+using pryx_test::FreshFolder;
 
 TEST(Folders, FollowTheXdgVariablesAndIgnoreRelativeOnes)
 {

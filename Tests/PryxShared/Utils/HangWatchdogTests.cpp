@@ -1,5 +1,6 @@
 #include "PryxShared/Utils/Result.h"
 #include "TestApplication.h"
+#include "../TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,16 +11,12 @@
 
 namespace
 {
-juce::File testRoot()
-{
-    const char* root = std::getenv("PRYX_TEST_ROOT");
-    return root != nullptr ? juce::File(root) : juce::File::getSpecialLocation(juce::File::tempDirectory);
-}
+using pryx_test::TestRoot;
 
 // A prompt helper that records each question it is asked and answers with the given exit code.
 juce::File writePromptHelper(const juce::File& record, int exitCode)
 {
-    auto script = testRoot().getChildFile("hang-prompt.sh");
+    auto script = TestRoot().getChildFile("hang-prompt.sh");
     script.replaceWithText("#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >> '" + record.getFullPathName()
                            + "'\nexit " + juce::String(exitCode) + "\n", false, false, "\n");
     script.setExecutePermission(true);
@@ -39,7 +36,7 @@ bool blockMessageThreadUntil(Pred done, std::chrono::milliseconds limit)
 // The watchdog thread is started once per process, so its whole life is one test.
 TEST(HangWatchdog, AsksOnlyWhenTheMessageThreadIsStuckAndReportsAHangOnYes)
 {
-    const auto record = testRoot().getChildFile("hang-prompts.txt");
+    const auto record = TestRoot().getChildFile("hang-prompts.txt");
     record.deleteFile();
     pz::Error::SetHangPromptProgram(writePromptHelper(record, 0).getFullPathName().toStdString());
 

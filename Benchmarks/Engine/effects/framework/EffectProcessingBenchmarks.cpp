@@ -5,11 +5,10 @@
 #include "effects/metadata/EffectMetadataManager.h"
 #include "effects/metadata/Localisation.h"
 
+#include "Engine/effects/common/EngineResources.h"
+
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
@@ -27,31 +26,11 @@ const char* kMetadata = R"({
   "recommended": {}
 })";
 
-// The engine's resource file, found from this source's place in the tree or, when the build used
-// relative source paths, from the working folder upwards.
-std::filesystem::path findEngineResource (const std::string& name)
-{
-    const auto relative = std::filesystem::path ("Lib") / "ZBShared" / "trelmar-audio-engine" / "resources" / name;
-    const auto fromSource = std::filesystem::path (__FILE__).parent_path() / ".." / ".." / ".." / ".." / relative;
-    if (std::filesystem::exists (fromSource))
-        return fromSource;
-    for (auto dir = std::filesystem::current_path(); ! dir.empty(); dir = dir.parent_path())
-    {
-        if (std::filesystem::exists (dir / relative))
-            return dir / relative;
-        if (dir == dir.parent_path())
-            break;
-    }
-    return fromSource;
-}
-
 bool installMetadata()
 {
     static const bool installed = [] {
-        std::ifstream in (findEngineResource ("localisation.json"), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (locStringTable.empty() && ! loadLocStringTableFromString (text.str(), "localisation.json").ok)
+        const std::string texts = engine_resources::readEngineResource ("localisation.json");
+        if (locStringTable.empty() && ! loadLocStringTableFromString (texts, "localisation.json").ok)
             return false;
         auto manager = std::make_shared<EffectMetadataManager> (false, "");
         return manager->initializeFromString (kMetadata).ok && WebEffect::setEffectMetadataManager (manager).ok;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineResources.h"
+
 #include "core/ErrorReport.h"
 #include "effects/framework/WebEffect.h"
 #include "effects/metadata/EffectMetadataManager.h"
@@ -8,40 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace builtin_fx_test
 {
-// The engine's resource file, found from this source's place in the tree or, when the build used
-// relative source paths, from the working folder upwards.
-inline std::filesystem::path engineResourcePath (const std::string& name)
-{
-    const auto relative = std::filesystem::path ("Lib") / "ZBShared" / "trelmar-audio-engine" / "resources" / name;
-    const auto fromSource = std::filesystem::path (__FILE__).parent_path() / ".." / ".." / ".." / ".." / relative;
-    if (std::filesystem::exists (fromSource))
-        return fromSource;
-    for (auto dir = std::filesystem::current_path(); ! dir.empty(); dir = dir.parent_path())
-    {
-        if (std::filesystem::exists (dir / relative))
-            return dir / relative;
-        if (dir == dir.parent_path())
-            break;
-    }
-    return fromSource;
-}
-
-inline std::string readEngineResource (const std::string& name)
-{
-    std::ifstream in (engineResourcePath (name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using engine_resources::engineResourcePath;
+using engine_resources::readEngineResource;
 
 // The shipped effect metadata, loaded once per process from the source tree.
 inline std::shared_ptr<EffectMetadataManager> shippedMetadata()

@@ -10,13 +10,6 @@ using namespace zbfx_test;
 
 namespace
 {
-std::string captureErrors (const std::function<void()>& action)
-{
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
-
 std::shared_ptr<EffectChain> makeChain (int sampleRate = 48000, int channels = 1)
 {
     installTestMetadata();

@@ -149,4 +149,12 @@ inline std::vector<float> constant (int frames, int channels, float value)
 {
     return std::vector<float> ((size_t) frames * (size_t) channels, value);
 }
+
+// What the engine printed to stderr while the action ran.
+inline std::string captureErrors (const std::function<void()>& action)
+{
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
+}
 } // namespace zbfx_test

@@ -10,13 +10,6 @@ using namespace zbfx_test;
 
 namespace
 {
-std::string captureErrors (const std::function<void()>& action)
-{
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
-
 // Wakes a freshly initialised effect (asleep on silence) and clears what init handed on.
 void wake (TestGainEffect& effect)
 {

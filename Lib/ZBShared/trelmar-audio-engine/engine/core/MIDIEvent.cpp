@@ -463,6 +463,16 @@ void checkNote(uint8_t midiNote, const char* function)
 {
     ZB_ASSERT(midiNote <= MIDIEvent::MAX_MIDI_NOTE, function, "MIDI note number is out of range. midiNote:%d", midiNote);
 }
+
+MIDIEvent noteEvent(uint8_t status, uint8_t midiNote, uint8_t velocity, int32_t time)
+{
+    MIDIEvent e;
+    e.status = status;
+    e.time = time;
+    e.a.noteNumber = midiNote;
+    e.b.velocity = velocity;
+    return e;
+}
 } // namespace
 
 MIDIEvent MIDIEvent::makeNoteOnEvent(uint8_t midiNote, uint8_t velocity, int32_t time)
@@ -472,44 +482,25 @@ MIDIEvent MIDIEvent::makeNoteOnEvent(uint8_t midiNote, uint8_t velocity, int32_t
     ZB_ASSERT(velocity > 0, "MIDIEvent::makeNoteOnEvent",
               "NOTE_ON messages with zero velocity are technically legal but evil nonetheless. Just because you can "
               "doesn't mean you should.");
-    MIDIEvent e;
-    e.status = NOTE_ON;
-    e.time = time;
-    e.a.noteNumber = midiNote;
-    e.b.velocity = velocity;
-    return e;
+    return noteEvent(NOTE_ON, midiNote, velocity, time);
 }
 
 MIDIEvent MIDIEvent::makeNoteOffEvent(uint8_t midiNote, int32_t time)
 {
     checkNote(midiNote, "MIDIEvent::makeNoteOffEvent");
-    MIDIEvent e;
-    e.status = NOTE_OFF;
-    e.time = time;
-    e.a.noteNumber = midiNote;
-    return e;
+    return noteEvent(NOTE_OFF, midiNote, 0, time);
 }
 
 MIDIEvent MIDIEvent::makeNoteOffEventWithVelocity(uint8_t midiNote, uint8_t velocity, int32_t time)
 {
     checkNote(midiNote, "MIDIEvent::makeNoteOffEventWithVelocity");
-    MIDIEvent e;
-    e.status = NOTE_OFF;
-    e.time = time;
-    e.a.noteNumber = midiNote;
-    e.b.velocity = velocity;
-    return e;
+    return noteEvent(NOTE_OFF, midiNote, velocity, time);
 }
 
 MIDIEvent MIDIEvent::makeNoteKillEvent(uint8_t midiNote, int32_t time)
 {
     checkNote(midiNote, "MIDIEvent::makeNoteKillEvent");
-    MIDIEvent e;
-    e.status = NOTE_OFF;
-    e.time = time;
-    e.a.noteNumber = midiNote;
-    e.b.velocity = 255;
-    return e;
+    return noteEvent(NOTE_OFF, midiNote, 255, time);
 }
 
 MIDIEvent MIDIEvent::makeControlChangeEvent(uint8_t controller, uint8_t value, int32_t time)

@@ -379,6 +379,44 @@ bool processorHasAvx()
 
 std::atomic<bool> gUseAvx{ processorHasAvx() };
 
+// The whole split step of the real transforms from slot 1 to the quarter: AVX where it may run, then pairs
+// of slots with SSE, then one slot at a time. w holds the plain twiddles, wx the same expanded for SIMD.
+template <bool Inverse>
+void realSplit(const float* in, float* out, size_t half, size_t quarter, const float* w, const float* wx, float scale)
+{
+    size_t k = gUseAvx.load(std::memory_order_relaxed) ? realSplitAvx<Inverse>(in, out, half, quarter, wx, scale) : 1;
+    const __m128 scaleV = _mm_set1_ps(scale);
+    for (; k + 1 < quarter; k += 2)
+    {
+        const size_t m = half - k; // slots m and m - 1 pair with k and k + 1
+        const __m128 A = load2(in + 2 * k);
+        const __m128 B = conj2(swapHalves(load2(in + 2 * (m - 1))));
+        const __m128 sum = _mm_add_ps(A, B);
+        const __m128 iwd = mulPlusI(cmulx(_mm_sub_ps(A, B), wx + expandedIndex(k - 1)));
+        const __m128 sk = Inverse ? _mm_add_ps(sum, iwd) : _mm_sub_ps(sum, iwd);
+        const __m128 sm = Inverse ? _mm_sub_ps(sum, iwd) : _mm_add_ps(sum, iwd);
+        store2(out + 2 * k, _mm_mul_ps(sk, scaleV));
+        store2(out + 2 * (m - 1), swapHalves(_mm_mul_ps(conj2(sm), scaleV)));
+    }
+    for (; k < quarter; ++k)
+    {
+        const size_t m = half - k;
+        const FFTComplex A(in[2 * k], in[2 * k + 1]);
+        const FFTComplex B(in[2 * m], -in[2 * m + 1]);
+        const FFTComplex W(w[2 * k], w[2 * k + 1]);
+        const FFTComplex sum = A + B;
+        const FFTComplex d = A - B;
+        const FFTComplex wd(W.real() * d.real() - W.imag() * d.imag(), W.real() * d.imag() + W.imag() * d.real());
+        const FFTComplex iwd(-wd.imag(), wd.real());
+        const FFTComplex sk = Inverse ? sum + iwd : sum - iwd;
+        const FFTComplex sm = Inverse ? sum - iwd : sum + iwd;
+        out[2 * k] = sk.real() * scale;
+        out[2 * k + 1] = sk.imag() * scale;
+        out[2 * m] = sm.real() * scale;
+        out[2 * m + 1] = -sm.imag() * scale;
+    }
+}
+
 // 4-point transforms of the runs at src + m*d (m = 0..3), results written bit-reversed to dst.
 template <bool Inverse>
 inline void lastRadix4Group(const __m128 (&in)[8], float* x, size_t t, size_t d)
@@ -589,35 +627,7 @@ void FFT::forwardReal(const float* sig, float* spec, uint32_t log2N)
     z[0] = r0 + i0;
     z[1] = r0 - i0;
     z[2 * quarter + 1] = -z[2 * quarter + 1];
-    const float* wx = tables->realFx[log2N - 3].data();
-    size_t k = gUseAvx.load(std::memory_order_relaxed) ? realSplitAvx<false>(z, z, half, quarter, wx, 0.5f) : 1;
-    const __m128 halfV = _mm_set1_ps(0.5f);
-    for (; k + 1 < quarter; k += 2)
-    {
-        const size_t m = half - k; // slots m and m - 1 pair with k and k + 1
-        const __m128 A = load2(z + 2 * k);
-        const __m128 B = conj2(swapHalves(load2(z + 2 * (m - 1))));
-        const __m128 sum = _mm_add_ps(A, B);
-        const __m128 iwd = mulPlusI(cmulx(_mm_sub_ps(A, B), wx + expandedIndex(k - 1)));
-        store2(z + 2 * k, _mm_mul_ps(_mm_sub_ps(sum, iwd), halfV));
-        store2(z + 2 * (m - 1), swapHalves(_mm_mul_ps(conj2(_mm_add_ps(sum, iwd)), halfV)));
-    }
-    for (; k < quarter; ++k)
-    {
-        const size_t m = half - k;
-        const FFTComplex A(z[2 * k], z[2 * k + 1]);
-        const FFTComplex B(z[2 * m], -z[2 * m + 1]);
-        const FFTComplex W(w[2 * k], w[2 * k + 1]);
-        const FFTComplex sum = A + B;
-        const FFTComplex d = A - B;
-        const FFTComplex wd(W.real() * d.real() - W.imag() * d.imag(), W.real() * d.imag() + W.imag() * d.real());
-        const FFTComplex iwd(-wd.imag(), wd.real());
-        const FFTComplex sk = sum - iwd, sm = sum + iwd;
-        z[2 * k] = sk.real() * 0.5f;
-        z[2 * k + 1] = sk.imag() * 0.5f;
-        z[2 * m] = sm.real() * 0.5f;
-        z[2 * m + 1] = -sm.imag() * 0.5f;
-    }
+    realSplit<false>(z, z, half, quarter, w, tables->realFx[log2N - 3].data(), 0.5f);
 }
 
 void FFT::inverseReal(const float* spec, float* sig, uint32_t log2N)
@@ -651,35 +661,7 @@ void FFT::inverseReal(const float* spec, float* sig, uint32_t log2N)
     sig[1] = (D - Y) * scale;
     sig[2 * quarter] = 2.0f * qre * scale;
     sig[2 * quarter + 1] = -2.0f * qim * scale;
-    const float* tx = tables->realIx[log2N - 3].data();
-    size_t k = gUseAvx.load(std::memory_order_relaxed) ? realSplitAvx<true>(spec, sig, half, quarter, tx, scale) : 1;
-    const __m128 scaleV = _mm_set1_ps(scale);
-    for (; k + 1 < quarter; k += 2)
-    {
-        const size_t m = half - k;
-        const __m128 A = load2(spec + 2 * k);
-        const __m128 B = conj2(swapHalves(load2(spec + 2 * (m - 1))));
-        const __m128 sum = _mm_add_ps(A, B);
-        const __m128 iwd = mulPlusI(cmulx(_mm_sub_ps(A, B), tx + expandedIndex(k - 1)));
-        store2(sig + 2 * k, _mm_mul_ps(_mm_add_ps(sum, iwd), scaleV));
-        store2(sig + 2 * (m - 1), swapHalves(_mm_mul_ps(conj2(_mm_sub_ps(sum, iwd)), scaleV)));
-    }
-    for (; k < quarter; ++k)
-    {
-        const size_t m = half - k;
-        const FFTComplex A(spec[2 * k], spec[2 * k + 1]);
-        const FFTComplex B(spec[2 * m], -spec[2 * m + 1]);
-        const FFTComplex T(t[2 * k], t[2 * k + 1]);
-        const FFTComplex sum = A + B;
-        const FFTComplex d = A - B;
-        const FFTComplex td(T.real() * d.real() - T.imag() * d.imag(), T.real() * d.imag() + T.imag() * d.real());
-        const FFTComplex itd(-td.imag(), td.real());
-        const FFTComplex sk = sum + itd, sm = sum - itd;
-        sig[2 * k] = sk.real() * scale;
-        sig[2 * k + 1] = sk.imag() * scale;
-        sig[2 * m] = sm.real() * scale;
-        sig[2 * m + 1] = -sm.imag() * scale;
-    }
+    realSplit<true>(spec, sig, half, quarter, t, tables->realIx[log2N - 3].data(), scale);
     complexTransform<true>(*tables, sig, sig, log2N - 1);
 }
 

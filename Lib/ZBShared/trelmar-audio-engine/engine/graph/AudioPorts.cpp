@@ -1,18 +1,20 @@
 #include "core/ErrorReport.h"
 #include "graph/Node.h"
+#include "graph/PortLinks.h"
 
 #include <algorithm>
 
-namespace
+using portlinks::ScopedSpin;
+
+portlinks::OutputLinks<AudioOutput_, AudioInput_> AudioOutput_::links()
 {
-template <typename Lock>
-struct ScopedSpin
+    return { node_, &Node::audioOutputPort, spin, connections };
+}
+
+portlinks::InputLinks<AudioInput_, AudioOutput_> AudioInput_::links()
 {
-    explicit ScopedSpin(Lock& l) : lock(l) { lock.lock(); }
-    ~ScopedSpin() { lock.unlock(); }
-    Lock& lock;
-};
-} // namespace
+    return { node_, &Node::audioInputPort, connections };
+}
 
 AudioOutput_::AudioOutput_(Node* node, int32_t numCh) : numChannels(numCh), node_(node)
 {
@@ -27,15 +29,7 @@ void AudioOutput_::connect(const std::shared_ptr<zb::AudioInput>& audioInput)
     auto input = std::dynamic_pointer_cast<AudioInput_>(audioInput);
     if (!input)
         return;
-    ScopedSpin<PortSpinLock> outputLock(spin);
-    if (connections.count(input) != 0)
-        return;
-    if (node_ != nullptr && input->node_ != nullptr)
-        node_->setClockSource(input->node_->getClockSource());
-    std::shared_ptr<AudioOutput_> self = node_ != nullptr ? node_->audioOutputPort() : nullptr;
-    if (self)
-        input->addConnection(self);
-    connections.insert(input);
+    links().connect(input);
 }
 
 void AudioOutput_::disconnect(const std::shared_ptr<zb::AudioInput>& audioInput)
@@ -45,25 +39,12 @@ void AudioOutput_::disconnect(const std::shared_ptr<zb::AudioInput>& audioInput)
     auto input = std::dynamic_pointer_cast<AudioInput_>(audioInput);
     if (!input)
         return;
-    ScopedSpin<PortSpinLock> outputLock(spin);
-    if (node_ != nullptr)
-        if (auto self = node_->audioOutputPort())
-            input->removeConnection(self);
-    connections.erase(input);
-    if (connections.empty() && node_ != nullptr)
-        node_->setClockSource(nullptr);
+    links().disconnect(input);
 }
 
 void AudioOutput_::disconnectAll()
 {
-    ScopedSpin<PortSpinLock> outputLock(spin);
-    std::shared_ptr<AudioOutput_> self = node_ != nullptr ? node_->audioOutputPort() : nullptr;
-    for (const auto& input : connections)
-        if (self)
-            input->removeConnection(self);
-    connections.clear();
-    if (node_ != nullptr)
-        node_->setClockSource(nullptr);
+    links().disconnectAll();
 }
 
 void AudioOutput_::setNumChannel(int32_t numCh)
@@ -79,7 +60,7 @@ void AudioOutput_::setNumChannel(int32_t numCh)
 
 size_t AudioOutput_::getNumConnections()
 {
-    ScopedSpin<PortSpinLock> outputLock(spin);
+    ScopedSpin outputLock(spin);
     return connections.size();
 }
 
@@ -104,19 +85,12 @@ std::vector<float>& AudioOutput_::generateSamples(int32_t numFrames)
 
 void AudioOutput_::removeConnection(const std::shared_ptr<AudioInput_>& input)
 {
-    ScopedSpin<PortSpinLock> outputLock(spin);
-    connections.erase(input);
-    if (connections.empty() && node_ != nullptr)
-        node_->setClockSource(nullptr);
+    links().removeConnection(input);
 }
 
 std::shared_ptr<zb::ClockSource> AudioOutput_::getConnectedClockSource()
 {
-    for (const auto& input : connections)
-        if (input->node_ != nullptr)
-            if (auto clock = input->node_->getClockSource())
-                return clock;
-    return nullptr;
+    return links().connectedClockSource();
 }
 
 void AudioOutput_::setClockSource(const std::shared_ptr<zb::ClockSource>& cs)
@@ -133,31 +107,22 @@ AudioInput_::AudioInput_(Node* node, int32_t numCh) : numChannels(numCh), automa
 
 void AudioInput_::disconnectAll()
 {
-    ScopedSpin<PortSpinLock> inputLock(spin);
-    std::shared_ptr<AudioInput_> self = node_ != nullptr ? node_->audioInputPort() : nullptr;
-    for (const auto& output : connections)
-    {
-        ScopedSpin<PortSpinLock> outputLock(output->spin);
-        if (self)
-            output->connections.erase(self);
-        if (output->connections.empty() && output->node_ != nullptr)
-            output->node_->setClockSource(nullptr);
-    }
-    connections.clear();
+    ScopedSpin inputLock(spin);
+    links().unlinkAllLocked();
     if (automatic)
         numChannels.store(0);
 }
 
 void AudioInput_::setNumChannel(int32_t numCh)
 {
-    ScopedSpin<PortSpinLock> inputLock(spin);
+    ScopedSpin inputLock(spin);
     numChannels.store(numCh);
     automatic = numCh == 0;
 }
 
 std::vector<float>& AudioInput_::getSamples(int32_t numFrames)
 {
-    ScopedSpin<PortSpinLock> inputLock(spin);
+    ScopedSpin inputLock(spin);
     releasedOutputs.clear();
     const int32_t d = numChannels.load();
     if (connections.size() == 1)
@@ -200,7 +165,7 @@ std::vector<float>& AudioInput_::getSamples(int32_t numFrames)
 
 void AudioInput_::addConnection(const std::shared_ptr<AudioOutput_>& output)
 {
-    ScopedSpin<PortSpinLock> inputLock(spin);
+    ScopedSpin inputLock(spin);
     connections.insert(output);
     if (automatic && numChannels.load() < output->getNumChannel())
         numChannels.store(output->getNumChannel());
@@ -208,7 +173,7 @@ void AudioInput_::addConnection(const std::shared_ptr<AudioOutput_>& output)
 
 void AudioInput_::removeConnection(const std::shared_ptr<AudioOutput_>& output)
 {
-    ScopedSpin<PortSpinLock> inputLock(spin);
+    ScopedSpin inputLock(spin);
     // Kept alive until the next pull, so the buffer the last pull handed out stays valid.
     if (connections.count(output) != 0)
         releasedOutputs.push_back(output);
@@ -229,7 +194,5 @@ std::shared_ptr<zb::ClockSource> AudioInput_::getClockSource()
 
 void AudioInput_::setClockSource(const std::shared_ptr<zb::ClockSource>& cs)
 {
-    for (const auto& output : connections)
-        if (output->node_ != nullptr)
-            output->node_->setClockSource(cs);
+    links().setClockSource(cs);
 }

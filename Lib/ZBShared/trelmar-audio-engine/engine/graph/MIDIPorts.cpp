@@ -1,20 +1,16 @@
 #include "core/ErrorReport.h"
 #include "core/MusicUtils.h"
 #include "graph/Node.h"
+#include "graph/PortLinks.h"
 #include "transport/ClockSource.h"
 
 #include <algorithm>
 #include <cmath>
 
+using portlinks::ScopedSpin;
+
 namespace
 {
-struct ScopedSpin
-{
-    explicit ScopedSpin(PortSpinLock& l) : lock(l) { lock.lock(); }
-    ~ScopedSpin() { lock.unlock(); }
-    PortSpinLock& lock;
-};
-
 int kindRank(const MIDIEvent& e)
 {
     const uint8_t kind = e.getEventType(true);
@@ -47,6 +43,16 @@ bool midiEventComesBefore(const MIDIEvent& a, const MIDIEvent& b)
     return kindRank(a) < kindRank(b);
 }
 
+portlinks::OutputLinks<MIDIOutput_, MIDIInput_> MIDIOutput_::links()
+{
+    return { node_, &Node::midiOutputPort, spin, connections };
+}
+
+portlinks::InputLinks<MIDIInput_, MIDIOutput_> MIDIInput_::links()
+{
+    return { node_, &Node::midiInputPort, connections };
+}
+
 MIDIOutput_::MIDIOutput_(Node* node) : node_(node)
 {
     ZB_ASSERT(node_, "MIDIOutput_::MIDIOutput_", "MIDI output cannot be created without a node object ");
@@ -59,15 +65,7 @@ void MIDIOutput_::connect(const std::shared_ptr<zb::MIDIInput>& midiInput)
     auto input = std::dynamic_pointer_cast<MIDIInput_>(midiInput);
     if (!input)
         return;
-    ScopedSpin outputLock(spin);
-    if (connections.count(input) != 0)
-        return;
-    if (node_ != nullptr && input->node_ != nullptr)
-        node_->setClockSource(input->node_->getClockSource());
-    if (node_ != nullptr)
-        if (auto self = node_->midiOutputPort())
-            input->addConnection(self);
-    connections.insert(input);
+    links().connect(input);
 }
 
 void MIDIOutput_::disconnect(const std::shared_ptr<zb::MIDIInput>& midiInput)
@@ -77,25 +75,12 @@ void MIDIOutput_::disconnect(const std::shared_ptr<zb::MIDIInput>& midiInput)
     auto input = std::dynamic_pointer_cast<MIDIInput_>(midiInput);
     if (!input)
         return;
-    ScopedSpin outputLock(spin);
-    if (node_ != nullptr)
-        if (auto self = node_->midiOutputPort())
-            input->removeConnection(self);
-    connections.erase(input);
-    if (connections.empty() && node_ != nullptr)
-        node_->setClockSource(nullptr);
+    links().disconnect(input);
 }
 
 void MIDIOutput_::disconnectAll()
 {
-    ScopedSpin outputLock(spin);
-    std::shared_ptr<MIDIOutput_> self = node_ != nullptr ? node_->midiOutputPort() : nullptr;
-    for (const auto& input : connections)
-        if (self)
-            input->removeConnection(self);
-    connections.clear();
-    if (node_ != nullptr)
-        node_->setClockSource(nullptr);
+    links().disconnectAll();
 }
 
 void MIDIOutput_::addEvent(const MIDIEvent& event)
@@ -149,19 +134,12 @@ void MIDIOutput_::sortEvents()
 
 void MIDIOutput_::removeConnection(const std::shared_ptr<MIDIInput_>& input)
 {
-    ScopedSpin outputLock(spin);
-    connections.erase(input);
-    if (connections.empty() && node_ != nullptr)
-        node_->setClockSource(nullptr);
+    links().removeConnection(input);
 }
 
 std::shared_ptr<zb::ClockSource> MIDIOutput_::getConnectedClockSource()
 {
-    for (const auto& input : connections)
-        if (input->node_ != nullptr)
-            if (auto clock = input->node_->getClockSource())
-                return clock;
-    return nullptr;
+    return links().connectedClockSource();
 }
 
 void MIDIOutput_::setClockSource(const std::shared_ptr<zb::ClockSource>& cs)
@@ -178,16 +156,7 @@ MIDIInput_::MIDIInput_(Node* node) : node_(node)
 void MIDIInput_::disconnectAll()
 {
     ScopedSpin inputLock(spin);
-    std::shared_ptr<MIDIInput_> self = node_ != nullptr ? node_->midiInputPort() : nullptr;
-    for (const auto& output : connections)
-    {
-        ScopedSpin outputLock(output->spin);
-        if (self)
-            output->connections.erase(self);
-        if (output->connections.empty() && output->node_ != nullptr)
-            output->node_->setClockSource(nullptr);
-    }
-    connections.clear();
+    links().unlinkAllLocked();
 }
 
 std::vector<MIDIEvent>& MIDIInput_::getEvents(int32_t numFrames)
@@ -238,7 +207,5 @@ std::shared_ptr<zb::ClockSource> MIDIInput_::getClockSource()
 
 void MIDIInput_::setClockSource(const std::shared_ptr<zb::ClockSource>& cs)
 {
-    for (const auto& output : connections)
-        if (output->node_ != nullptr)
-            output->node_->setClockSource(cs);
+    links().setClockSource(cs);
 }

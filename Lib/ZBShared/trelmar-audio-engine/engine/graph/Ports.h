@@ -102,6 +102,14 @@ bool midiEventComesBefore(const MIDIEvent& a, const MIDIEvent& b);
 class AudioInput_;
 class MIDIInput_;
 
+namespace portlinks
+{
+template <typename Output, typename Input>
+struct OutputLinks;
+template <typename Input, typename Output>
+struct InputLinks;
+} // namespace portlinks
+
 class AudioOutput_ : public AudioOutput
 {
 public:
@@ -124,6 +132,7 @@ public:
     Node* getNode() const { return node_; }
 
 private:
+    portlinks::OutputLinks<AudioOutput_, AudioInput_> links();
     friend class AudioInput_;
     std::atomic<int32_t> numChannels;
     std::unordered_set<std::shared_ptr<AudioInput_>> connections;
@@ -151,6 +160,7 @@ public:
     Node* getNode() const { return node_; }
 
 private:
+    portlinks::InputLinks<AudioInput_, AudioOutput_> links();
     friend class AudioOutput_;
     friend class Node;
     std::atomic<int32_t> numChannels;
@@ -185,6 +195,7 @@ public:
     Node* getNode() const { return node_; }
 
 private:
+    portlinks::OutputLinks<MIDIOutput_, MIDIInput_> links();
     friend class MIDIInput_;
     std::unordered_set<std::shared_ptr<MIDIInput_>> connections;
     std::vector<MIDIEvent> events;
@@ -211,6 +222,7 @@ public:
     Node* getNode() const { return node_; }
 
 private:
+    portlinks::InputLinks<MIDIInput_, MIDIOutput_> links();
     friend class MIDIOutput_;
     friend class Node;
     std::unordered_set<std::shared_ptr<MIDIOutput_>> connections;

@@ -47,6 +47,18 @@ bool isSupportedPair(uint16_t audioFormat, int32_t bitsPerSample)
         return bitsPerSample == 32 || bitsPerSample == 64;
     return false;
 }
+
+// Whether a block of samples is there to convert in a format we convert; an unsupported format is reported.
+bool shouldConvert(uint16_t audioFormat, int32_t bitsPerSample, int32_t numSamples, const char* function)
+{
+    if (numSamples <= 0)
+        return false;
+    if (isSupportedPair(audioFormat, bitsPerSample))
+        return true;
+    ZB_ASSERT(false, function, "Unsupported format/bit-depth combo. audioFormat:%X, bitsPerSample:%d", audioFormat,
+              bitsPerSample);
+    return false;
+}
 } // namespace
 
 std::ostream& writeWavHeader(std::ostream& stream, uint16_t audioFormat, int32_t sampleRate, int32_t numSamples,
@@ -177,14 +189,8 @@ bool formatComboIsSupported(uint16_t audioFormat, int32_t bitsPerSample) { retur
 
 void PCMFloat32_to_PCMRaw(const float* src, uint16_t audioFormat, int32_t bitsPerSample, uint8_t* dst, int32_t numSamples)
 {
-    if (numSamples <= 0)
+    if (!shouldConvert(audioFormat, bitsPerSample, numSamples, "PCMFloat32_to_PCMRaw"))
         return;
-    if (!isSupportedPair(audioFormat, bitsPerSample))
-    {
-        ZB_ASSERT(false, "PCMFloat32_to_PCMRaw", "Unsupported format/bit-depth combo. audioFormat:%X, bitsPerSample:%d",
-                  audioFormat, bitsPerSample);
-        return;
-    }
     const auto n = static_cast<size_t>(numSamples);
     if (audioFormat == WAVE_FORMAT_IEEE_FLOAT)
     {
@@ -224,14 +230,8 @@ void PCMFloat32_to_PCMRaw(const float* src, uint16_t audioFormat, int32_t bitsPe
 
 void PCMRaw_to_PCMfloat32(const uint8_t* src, uint16_t audioFormat, int32_t bitsPerSample, float* dst, int32_t numSamples)
 {
-    if (numSamples <= 0)
+    if (!shouldConvert(audioFormat, bitsPerSample, numSamples, "PCMRaw_to_PCMfloat32"))
         return;
-    if (!isSupportedPair(audioFormat, bitsPerSample))
-    {
-        ZB_ASSERT(false, "PCMRaw_to_PCMfloat32", "Unsupported format/bit-depth combo. audioFormat:%X, bitsPerSample:%d",
-                  audioFormat, bitsPerSample);
-        return;
-    }
     const auto n = static_cast<size_t>(numSamples);
     if (audioFormat == WAVE_FORMAT_IEEE_FLOAT)
     {

@@ -14,14 +14,6 @@ std::shared_ptr<BiquadFilterNode> makeNode (uint32_t sampleRate, int32_t numChan
         node->setType (type);
     return node;
 }
-
-template <size_t N>
-void processSeries (const std::array<std::shared_ptr<BiquadFilterNode>, N>& nodes, float* block)
-{
-    DenormalGuard guard;
-    for (const auto& node : nodes)
-        node->process (block, block, FRAMES_PER_BLOCK);
-}
 } // namespace
 
 //==============================================================================
@@ -76,16 +68,24 @@ constexpr uint32_t kPeakQ = fx::slugHash ("peakQ");
 constexpr uint32_t kLpfFreq = fx::slugHash ("lpfFreq");
 } // namespace
 
-void ThreeBandEQEffect::internalInit (bool)
+void ThreeBiquadSeriesEffect::makeNodes (const char* firstType, const char* secondType, const char* thirdType)
 {
-    nodes = { makeNode (getSampleRate(), getNumChannels(), "lowshelf"),
-              makeNode (getSampleRate(), getNumChannels(), "peaking"),
-              makeNode (getSampleRate(), getNumChannels(), "highshelf") };
+    nodes = { makeNode (getSampleRate(), getNumChannels(), firstType),
+              makeNode (getSampleRate(), getNumChannels(), secondType),
+              makeNode (getSampleRate(), getNumChannels(), thirdType) };
 }
 
-void ThreeBandEQEffect::internalProcessBlock (float* block)
+void ThreeBiquadSeriesEffect::internalProcessBlock (float* block)
 {
-    processSeries (nodes, block);
+    DenormalGuard guard;
+    for (const auto& node : nodes)
+        node->process (block, block, FRAMES_PER_BLOCK);
+}
+
+//==============================================================================
+void ThreeBandEQEffect::internalInit (bool)
+{
+    makeNodes ("lowshelf", "peaking", "highshelf");
 }
 
 void ThreeBandEQEffect::setParam (const std::string& paramSlug, const std::string& value)
@@ -111,14 +111,7 @@ void ThreeBandEQEffect::setParam (const std::string& paramSlug, const std::strin
 //==============================================================================
 void ThreeBandEQEffect2::internalInit (bool)
 {
-    nodes = { makeNode (getSampleRate(), getNumChannels(), "highpass"),
-              makeNode (getSampleRate(), getNumChannels(), "peaking"),
-              makeNode (getSampleRate(), getNumChannels(), "lowpass") };
-}
-
-void ThreeBandEQEffect2::internalProcessBlock (float* block)
-{
-    processSeries (nodes, block);
+    makeNodes ("highpass", "peaking", "lowpass");
 }
 
 void ThreeBandEQEffect2::setParam (const std::string& paramSlug, const std::string& value)

@@ -22,32 +22,31 @@ private:
     std::shared_ptr<BiquadFilterNode> node;
 };
 
-// Three biquads in series: low shelf, mid peak, high shelf ("threeBandEq").
-class ThreeBandEQEffect : public WebEffect
+// Three biquads in series; each equaliser names their types and maps its parameters onto them.
+class ThreeBiquadSeriesEffect : public WebEffect
 {
 public:
     const std::array<std::shared_ptr<BiquadFilterNode>, 3>& getNodes() const { return nodes; }
 
 protected:
-    void internalInit (bool initFlag) override;
+    void makeNodes (const char* firstType, const char* secondType, const char* thirdType);
     void internalProcessBlock (float* block) override;
-    void setParam (const std::string& paramSlug, const std::string& value) override;
 
-private:
     std::array<std::shared_ptr<BiquadFilterNode>, 3> nodes;
 };
 
-// Three biquads in series: high-pass, peak, low-pass ("threeBandEq2"). Unknown slugs are ignored silently.
-class ThreeBandEQEffect2 : public WebEffect
+// Low shelf, mid peak, high shelf ("threeBandEq").
+class ThreeBandEQEffect : public ThreeBiquadSeriesEffect
 {
-public:
-    const std::array<std::shared_ptr<BiquadFilterNode>, 3>& getNodes() const { return nodes; }
-
 protected:
     void internalInit (bool initFlag) override;
-    void internalProcessBlock (float* block) override;
     void setParam (const std::string& paramSlug, const std::string& value) override;
+};
 
-private:
-    std::array<std::shared_ptr<BiquadFilterNode>, 3> nodes;
+// High-pass, peak, low-pass ("threeBandEq2"). Unknown slugs are ignored silently.
+class ThreeBandEQEffect2 : public ThreeBiquadSeriesEffect
+{
+protected:
+    void internalInit (bool initFlag) override;
+    void setParam (const std::string& paramSlug, const std::string& value) override;
 };

@@ -41,8 +41,7 @@ int getNumDecimals (double step)
 
 //==============================================================================
 FloatParam::FloatParam (FloatParamMetadata&& metadata, const std::shared_ptr<WebEffect>& ownerEffect)
-    : BaseParam ("float", metadata.slug, ownerEffect),
-      meta (std::move (metadata)),
+    : DescribedParam ("float", std::move (metadata), ownerEffect),
       value (meta.defaultVal),
       prevValue (meta.defaultVal),
       numDecimals (getNumDecimals (meta.step))
@@ -222,7 +221,7 @@ double FloatParam::getAutomationValueAt (double ticks) const
 
 //==============================================================================
 EnumParam::EnumParam (EnumParamMetadata&& metadata, const std::shared_ptr<WebEffect>& ownerEffect)
-    : BaseParam ("enum", metadata.slug, ownerEffect), meta (std::move (metadata))
+    : DescribedParam ("enum", std::move (metadata), ownerEffect)
 {
     for (const auto& choice : meta.choices)
         slugChoiceMap[choice.slug] = choice.name;
@@ -328,8 +327,7 @@ void EnumParam::writePrevValueText (std::string& out) const
 
 //==============================================================================
 BoolParam::BoolParam (BoolParamMetadata&& metadata, const std::shared_ptr<WebEffect>& ownerEffect)
-    : BaseParam ("bool", metadata.slug, ownerEffect),
-      meta (std::move (metadata)),
+    : DescribedParam ("bool", std::move (metadata), ownerEffect),
       value (meta.defaultVal),
       prevValue (meta.defaultVal)
 {

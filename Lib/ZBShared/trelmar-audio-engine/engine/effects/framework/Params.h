@@ -56,17 +56,34 @@ protected:
 
 int getNumDecimals (double step);
 
-class FloatParam : public zb::FloatParam, public BaseParam
+// What every parameter kind answers from its description. The public interface and BaseParam both
+// ask for these, so they are answered once here for both.
+template <typename Interface, typename Metadata>
+class DescribedParam : public Interface, public BaseParam
 {
 public:
-    FloatParam (FloatParamMetadata&& metadata, const std::shared_ptr<WebEffect>& ownerEffect);
-
     std::string getSlug() const override { return meta.slug; }
     std::string getName() const override { return meta.name; }
     std::string getDescription() const override { return meta.description; }
     bool isActive() const override { return BaseParam::isActive(); }
-    bool hasAutomation() const override { return curveNotEmpty.load (std::memory_order_acquire); }
     bool isVisible() const override { return meta.visible; }
+    Metadata getMetadata() const override { return meta; }
+
+protected:
+    DescribedParam (const char* typeText, Metadata&& metadata, const std::shared_ptr<WebEffect>& ownerEffect)
+        : BaseParam (typeText, metadata.slug, ownerEffect), meta (std::move (metadata))
+    {
+    }
+
+    const Metadata meta;
+};
+
+class FloatParam : public DescribedParam<zb::FloatParam, FloatParamMetadata>
+{
+public:
+    FloatParam (FloatParamMetadata&& metadata, const std::shared_ptr<WebEffect>& ownerEffect);
+
+    bool hasAutomation() const override { return curveNotEmpty.load (std::memory_order_acquire); }
     zb::Result setDisplayValue (const std::string& text) override;
     std::string getDisplayValue() const override;
     std::string getDisplayUnit() const override { return meta.displayUnit; }
@@ -77,7 +94,6 @@ public:
     double getNormValue() const override;
     void resetToDefault() override;
     std::string getDisplayValueWithUnit() const override;
-    FloatParamMetadata getMetadata() const override { return meta; }
     zb::Result set (double v) override;
     double get() const override { return value.load (std::memory_order_acquire); }
 
@@ -102,7 +118,6 @@ private:
     void unlockCurve() const;
     static void clampCurve (std::vector<zb::CurvePoint>& curve, const FloatParamMetadata& meta);
 
-    const FloatParamMetadata meta;
     std::atomic<double> requestedValue { 0.0 };
     std::atomic<bool> hasRequestedValue { false };
     std::atomic<double> value;
@@ -116,17 +131,12 @@ private:
     mutable std::atomic<bool> curveLock { false };
 };
 
-class EnumParam : public zb::EnumParam, public BaseParam
+class EnumParam : public DescribedParam<zb::EnumParam, EnumParamMetadata>
 {
 public:
     EnumParam (EnumParamMetadata&& metadata, const std::shared_ptr<WebEffect>& ownerEffect);
 
-    std::string getSlug() const override { return meta.slug; }
-    std::string getName() const override { return meta.name; }
-    std::string getDescription() const override { return meta.description; }
-    bool isActive() const override { return BaseParam::isActive(); }
     bool hasAutomation() const override { return false; }
-    bool isVisible() const override { return meta.visible; }
     std::string getEnumType() const override { return meta.enumType; }
     std::vector<EnumChoice> getChoices() const override { return meta.choices; }
     zb::Result set (const std::string& choiceSlug) override;
@@ -135,7 +145,6 @@ public:
     double getNormValue() const override;
     void resetToDefault() override;
     std::string getDisplayValue() const override;
-    EnumParamMetadata getMetadata() const override { return meta; }
 
     void setFromString (const std::string& text) override;
     std::string getAsString() const override { return get(); }
@@ -150,29 +159,22 @@ private:
     int findChoice (const std::string& slug) const;
     const std::string& valueText (int choiceIndex) const;
 
-    const EnumParamMetadata meta;
     std::map<std::string, std::string> slugChoiceMap;
     std::atomic<int> index;
     std::atomic<int> prevIndex;
 };
 
-class BoolParam : public zb::BoolParam, public BaseParam
+class BoolParam : public DescribedParam<zb::BoolParam, BoolParamMetadata>
 {
 public:
     BoolParam (BoolParamMetadata&& metadata, const std::shared_ptr<WebEffect>& ownerEffect);
 
-    std::string getSlug() const override { return meta.slug; }
-    std::string getName() const override { return meta.name; }
-    std::string getDescription() const override { return meta.description; }
-    bool isActive() const override { return BaseParam::isActive(); }
     bool hasAutomation() const override { return false; }
-    bool isVisible() const override { return meta.visible; }
     zb::Result set (bool v) override;
     bool get() const override { return value.load (std::memory_order_acquire); }
     double setNormValue (double norm) override;
     double getNormValue() const override { return get() ? 1.0 : 0.0; }
     void resetToDefault() override { value.store (meta.defaultVal, std::memory_order_release); }
-    BoolParamMetadata getMetadata() const override { return meta; }
 
     void setFromString (const std::string& text) override;
     std::string getAsString() const override { return get() ? "true" : "false"; }
@@ -180,7 +182,6 @@ public:
     void writePrevValueText (std::string& out) const override;
 
 private:
-    const BoolParamMetadata meta;
     std::atomic<bool> value;
     std::atomic<bool> prevValue;
 };
