@@ -288,7 +288,7 @@ pz::Result PryxController::OnApplicationInitialized()
 bool PryxController::CanQuit()
 {
     if (engineController != nullptr
-        && (engineController->IsOfflineRendering() || engineController->GetTransport().IsPlayingOrRecording()))
+        && (engineController->IsOfflineRendering() || engineController->GetTransport().IsPlaying()))
         return false;
     if (modelController != nullptr && (modelController->IsBusy() || ! modelController->PromptToSaveChanges()))
         return false;

@@ -1,6 +1,6 @@
 #include "Model/AudioTrack.h"
 
-#include "Model/TrackImageCache.h"
+#include "Model/TrackKindSupport.h"
 #include "UlvoPersistLog.h"
 
 namespace pryx
@@ -8,15 +8,6 @@ namespace pryx
 namespace
 {
 constexpr const char* SourcePath = "Source/Model/AudioTrack";
-
-void CopyMixerValues(const IMixerSource& from, IMixerSource& to)
-{
-    to.SetVolume(from.GetVolume());
-    to.SetPan(from.GetPan());
-    to.SetMute(from.IsMuted());
-    to.SetSolo(from.IsSoloed());
-    to.SetPhaseInverted(from.IsPhaseInverted());
-}
 
 void CopyInputRoute(AudioRecorderSource& from, AudioRecorderSource& to)
 {
@@ -26,12 +17,6 @@ void CopyInputRoute(AudioRecorderSource& from, AudioRecorderSource& to)
     target->SetTargetProcessorId(source->GetTargetProcessorId());
     target->SetChannel(source->GetChannel());
     target->SetMono(source->IsMono());
-}
-
-void SetDefaultImage(Track& track, int32_t type)
-{
-    if (auto* cache = TrackImageCache::getInstance())
-        track.SetImage(cache->GetDefaultIcon(type));
 }
 } // namespace
 
@@ -128,12 +113,7 @@ void AudioTrack::SetAudioFolder(const juce::String& folder)
 bool AudioTrack::IsOutputConnected() const
 {
     auto graph = GetProcessorGraph();
-    if (graph == nullptr || trackSource == nullptr)
-        return false;
-    for (int pin = 0; pin < trackSource->GetNumOutputPins(); ++pin)
-        if (graph->IsOutputConnected(trackSource->GetProcessorId(), pin))
-            return true;
-    return false;
+    return graph != nullptr && trackSource != nullptr && IsAnyOutputConnected(*graph, *trackSource);
 }
 
 void AudioTrack::RecorderParameterChanged(const UPID& upid, double value)

@@ -1,7 +1,7 @@
 #include "Model/MidiTrack.h"
 
 #include "Config/IAppConfig.h"
-#include "Model/TrackImageCache.h"
+#include "Model/TrackKindSupport.h"
 #include "UlvoPersistLog.h"
 
 namespace pryx
@@ -17,8 +17,7 @@ MidiTrack::MidiTrack(std::shared_ptr<IProcessorGraph> graph, std::shared_ptr<ITr
       pz::Utils::Listener<ESelectionHint>(DeliveryMessageThread),
       kindServices(trackKindServices != nullptr ? std::move(trackKindServices) : GetTrackKindServices())
 {
-    if (auto* cache = TrackImageCache::getInstance())
-        SetImage(cache->GetDefaultIcon(TrackType_Instrument));
+    SetDefaultImage(*this, TrackType_Instrument);
     if (graph != nullptr)
     {
         {
@@ -55,11 +54,7 @@ MidiTrack::MidiTrack(const MidiTrack& other, std::shared_ptr<IProcessorGraph> gr
         }
         trackSource->SetClips(clips);
         const auto& from = *other.trackSource;
-        trackSource->SetVolume(from.GetVolume());
-        trackSource->SetPan(from.GetPan());
-        trackSource->SetMute(from.IsMuted());
-        trackSource->SetSolo(from.IsSoloed());
-        trackSource->SetPhaseInverted(from.IsPhaseInverted());
+        CopyMixerValues(from, *trackSource);
         const auto& fromRecorder = *from.GetRecorder();
         auto& recorder = *trackSource->GetRecorder();
         recorder.SetInputEcho(fromRecorder.GetInputEcho());
@@ -126,12 +121,7 @@ bool MidiTrack::IsArmed() const
 bool MidiTrack::IsOutputConnected() const
 {
     auto graph = GetProcessorGraph();
-    if (graph == nullptr || trackSource == nullptr)
-        return false;
-    for (int pin = 0; pin < trackSource->GetNumOutputPins(); ++pin)
-        if (graph->IsOutputConnected(trackSource->GetProcessorId(), pin))
-            return true;
-    return false;
+    return graph != nullptr && trackSource != nullptr && IsAnyOutputConnected(*graph, *trackSource);
 }
 
 void MidiTrack::AddProcessorListener(IProcessor::Listener* listener)

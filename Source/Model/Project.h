@@ -235,6 +235,8 @@ public:
     // for the whole process; ForgetDeviceSetup makes the next call behave as the first one.
     void OnAudioDeviceChanged(const DeviceChannelSetup& setup);
     static void ForgetDeviceSetup();
+    // Enabled output channels of the last device set-up; -1 before the first notification.
+    static int32_t GetDeviceOutputCount();
 
     std::recursive_mutex& GetEngineMutex() const;
 
@@ -255,6 +257,7 @@ private:
     void ResolveTree(const std::shared_ptr<IPryxTrack>& track);
     void ConnectTree(const std::shared_ptr<IPryxTrack>& track);
     void RouteToParent(IPryxTrack& track, const juce::Uuid& parentId);
+    void FitSinkRoutesToDevice();
     int64_t GetTrackProcessorId(const IPryxTrack& track) const;
     std::vector<juce::Uuid> CollectAnnouncedIds(const IPryxTrack& track) const;
     void StopListeningToProcessors();

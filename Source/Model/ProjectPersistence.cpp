@@ -198,11 +198,15 @@ pz::Result Project::OnPersistEnd(pz::UlvoPersist::UlvoPersistDDX& ddx)
     const juce::String path = juce::String::fromUTF8(attributes.GetPath().c_str());
     if (path.endsWithIgnoreCase("." + services->GetTrackTemplateExtension()))
         return pz::Result_Success;
-    // Fitting sink routes to the device's channels waits for the sink's channel mask.
-    if (graph != nullptr)
-        graph->SetMasterProcessorId(masterProcessorId);
-    ReconnectAllTracks();
-    RepairBusRouting();
+    {
+        std::scoped_lock lock(GetEngineMutex());
+        // The sink keeps no list of stereo output pairs yet, so there is none to shorten here.
+        FitSinkRoutesToDevice();
+        if (graph != nullptr)
+            graph->SetMasterProcessorId(masterProcessorId);
+        ReconnectAllTracks();
+        RepairBusRouting();
+    }
     if (!currentTrackId.isNull() && !HasTrack(currentTrackId))
         currentTrackId = juce::Uuid::null();
     // Clips are activated here once tracks hold clips.

@@ -174,26 +174,43 @@ void Project::RepairBusRouting()
 {
     if (graph == nullptr)
         return;
+    std::scoped_lock lock(GetEngineMutex());
     std::set<juce::Uuid> buses;
     for (const auto& track : flatList)
         if (track->IsBusTrack() && !IsOutputTrack(track))
             buses.insert(track->GetId());
     for (const auto& track : TrackList(flatList))
     {
-        if (IsOutputTrack(track))
+        auto mixer = track->GetMixerSource();
+        if (IsOutputTrack(track) || mixer == nullptr)
             continue;
-        auto route = track->GetOutputRoutingInfo();
-        const int64_t source = GetTrackProcessorId(*track);
-        if (route == nullptr || source < 0 || route->GetTargetId().isNull() || buses.count(route->GetTargetId()) != 0)
+        Processor& processor = mixer->GetMixerProcessor();
+        const int64_t source = processor.GetProcessorId();
+        // Send pins are the track controller's; only plain outputs are repaired here.
+        std::set<int> sendPins;
+        if (auto* strip = dynamic_cast<MixerSource*>(&processor))
+            for (const auto& send : strip->GetSends())
+                sendPins.insert(send.pin);
+        std::vector<int> dangling;
+        for (int pin = 0; pin < processor.GetNumOutputPins(); ++pin)
+        {
+            auto route = processor.GetOutputPin(pin)->GetRoutingInfo();
+            if (sendPins.count(pin) != 0 || route == nullptr || route->GetTargetId().isNull() || buses.count(route->GetTargetId()) != 0)
+                continue;
+            if (source >= 0 && !graph->IsOutputConnected(source, pin))
+                dangling.push_back(pin);
+        }
+        // The main output (pin 0) is never removed: an output that leads nowhere goes to the folder
+        // above or the master bus instead. Further plain outputs that lead nowhere would be removed,
+        // but processors cannot drop pins yet, so they stay as they are.
+        if (dangling.empty() || dangling.front() != 0 || track->GetOutputRoutingInfo() == nullptr)
             continue;
-        if (graph->IsOutputConnected(source, 0))
-            continue;
-        // An output that leads nowhere goes to the folder above or the master bus.
         const juce::Uuid parentId = track->GetParentId();
         if (!parentId.isNull() && HasTrack(parentId))
             RouteToParent(*track, parentId);
         else
         {
+            auto route = track->GetOutputRoutingInfo();
             route->SetTargetProcessorId(masterProcessorId);
             route->SetTargetId(masterBusId);
         }
@@ -252,6 +269,24 @@ void BuildInputMaps(const juce::BigInteger& channels, std::map<int32_t, int32_t>
 void Project::ForgetDeviceSetup()
 {
     RememberedDevice() = DeviceMemory {};
+}
+
+int32_t Project::GetDeviceOutputCount()
+{
+    return RememberedDevice().outputCount;
+}
+
+// A project saved on a device with more outputs plays through the outputs this one has. Before any
+// device is known the stored routes stay as they are.
+void Project::FitSinkRoutesToDevice()
+{
+    const int32_t outputs = GetDeviceOutputCount();
+    if (sink == nullptr || outputs < 0)
+        return;
+    std::scoped_lock lock(GetEngineMutex());
+    for (const auto& track : flatList)
+        if (auto route = track->GetOutputRoutingInfo(); route != nullptr && route->GetTargetId() == sink->GetUniqueId())
+            ClampRouteToChannels(*route, outputs, false);
 }
 
 void Project::OnAudioDeviceChanged(const DeviceChannelSetup& setup)

@@ -4,6 +4,7 @@
 #include "Engine/Source/Processor.h"
 #include "PryxShared/Platform/FileReplace.h"
 #include "Time/ITimeManager.h"
+#include "Time/Transport.h"
 #include "UlvoPersistLog.h"
 #include "UlvoPersistTOC.h"
 
@@ -108,8 +109,57 @@ pz::UlvoPersist::UlvoPersistStream& DocumentFileParts::GetMetronomePersist()
     return *metronome;
 }
 
+void DocumentFileParts::AttachTransport(Transport* transportToUse)
+{
+    if (transportToUse == nullptr && transport != nullptr)
+    {
+        now = transport->GetTime(0);
+        cycleActive = transport->IsLoopEnabled();
+        cycleStart = transport->GetLoopStart();
+        cycleEnd = transport->GetLoopEnd();
+    }
+    transport = transportToUse;
+    if (transport != nullptr)
+    {
+        SetNowTime(now);
+        SetCycleActive(cycleActive);
+        SetCycleRange(cycleStart, cycleEnd);
+    }
+}
+
+Time DocumentFileParts::GetNowTime() { return transport != nullptr ? transport->GetTime(0) : now; }
+
+void DocumentFileParts::SetNowTime(const Time& time)
+{
+    if (transport != nullptr)
+        transport->Locate(time, 1, false, false, false);
+    else
+        now = time;
+}
+
+bool DocumentFileParts::GetCycleActive() { return transport != nullptr ? transport->IsLoopEnabled() : cycleActive; }
+
+void DocumentFileParts::SetCycleActive(bool active)
+{
+    if (transport != nullptr)
+        transport->SetLoopEnabled(active);
+    else
+        cycleActive = active;
+}
+
+Time DocumentFileParts::GetCycleStart() { return transport != nullptr ? transport->GetLoopStart() : cycleStart; }
+
+Time DocumentFileParts::GetCycleEnd() { return transport != nullptr ? transport->GetLoopEnd() : cycleEnd; }
+
 void DocumentFileParts::SetCycleRange(const Time& start, const Time& end)
 {
+    if (transport != nullptr)
+    {
+        // Start first: a stored range is ordered, so the end then lands where it was.
+        transport->SetLoopStart(start);
+        transport->SetLoopEnd(end);
+        return;
+    }
     // Times of another kind wait for the time manager's conversion; micro-ticks are kept as read.
     cycleStart = start;
     cycleEnd = end;

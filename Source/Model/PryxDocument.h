@@ -17,10 +17,12 @@ namespace pryx
 {
 class ITimeManager;
 class Processor;
+class Transport;
 
 // The project's file parts that the time side and the engine will own: the time model, the
-// metronome's chunk and the transport's now time and cycle. Until the metronome and the transport
-// persist themselves, the metronome's chunk is written empty and the times are kept here.
+// metronome's chunk and the transport's now time and cycle. Until the metronome persists itself,
+// its chunk is written empty; the times go to the transport once one is attached and are kept
+// here until then.
 class DocumentFileParts final : public IProjectFileParts
 {
 public:
@@ -31,12 +33,16 @@ public:
     pz::UlvoPersist::UlvoPersistStream& GetTimeModelPersist() override { return timeModel; }
     TimeModel& GetTimeModel() { return timeModel; }
 
-    Time GetNowTime() override { return now; }
-    void SetNowTime(const Time& time) override { now = time; }
-    bool GetCycleActive() override { return cycleActive; }
-    void SetCycleActive(bool active) override { cycleActive = active; }
-    Time GetCycleStart() override { return cycleStart; }
-    Time GetCycleEnd() override { return cycleEnd; }
+    // The transport that holds the position and the cycle from now on; it takes over the values
+    // kept so far. Null keeps them here again.
+    void AttachTransport(Transport* transportToUse);
+
+    Time GetNowTime() override;
+    void SetNowTime(const Time& time) override;
+    bool GetCycleActive() override;
+    void SetCycleActive(bool active) override;
+    Time GetCycleStart() override;
+    Time GetCycleEnd() override;
     void SetCycleRange(const Time& start, const Time& end) override;
     void SetTempo(double beatsPerMinute) override { timeModel.SetTempo(beatsPerMinute); }
 
@@ -47,6 +53,7 @@ private:
     // Holds the tempo parameter the time model's tempo automation drives.
     std::shared_ptr<Processor> tempoProcessor;
     TimeModel timeModel;
+    Transport* transport = nullptr;
     Time now = Time::FromUTicks(0);
     bool cycleActive = false;
     Time cycleStart = Time::FromUTicks(0);

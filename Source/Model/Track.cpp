@@ -6,6 +6,8 @@
 #include "Engine/Source/MixerSource.h"
 #include "Includes/PngImageDecoder.h"
 #include "Includes/UlvoPersistTools.h"
+#include "Model/AutomationCollection.h"
+#include "Model/IAutomationCollectionOwner.h"
 #include "Model/TrackImageCache.h"
 #include "UlvoPersistLog.h"
 
@@ -421,6 +423,57 @@ void Track::SetSendSource(int64_t destination, int32_t sourcePoint, const juce::
     if (auto mixer = GetMixerSource())
         if (auto* send = mixer->FindSend(destination, target))
             send->sourcePoint = sourcePoint;
+}
+
+// Automations -----------------------------------------------------------------------------------
+
+std::vector<AutomationCollection*> Track::GetAutomationCollections() const
+{
+    auto mixer = GetProcessor();
+    if (mixer == nullptr)
+        return {};
+    auto* owner = dynamic_cast<IAutomationCollectionOwner*>(&mixer->GetMixerProcessor());
+    return owner != nullptr ? owner->GetOutputAutomationCollections() : std::vector<AutomationCollection*> {};
+}
+
+int32_t Track::AddAutomation(const Automation& automation)
+{
+    if (automation.GetKindClass() != 0)
+        return pz::Result_NotFound;
+    for (auto* collection : GetAutomationCollections())
+        if (collection->AddAutomation(automation) == pz::Result_Success)
+            return pz::Result_Success;
+    return pz::Result_NotFound;
+}
+
+int32_t Track::UpdateAutomation(const Automation& automation)
+{
+    if (automation.GetKindClass() != 0)
+        return pz::Result_NotFound;
+    for (auto* collection : GetAutomationCollections())
+        if (collection->HasParameter(automation.GetUPID()) && collection->UpdateAutomation(automation) == pz::Result_Success)
+            return pz::Result_Success;
+    return pz::Result_NotFound;
+}
+
+int32_t Track::RemoveAutomation(const UPID& upid)
+{
+    if (upid.kind != 0)
+        return pz::Result_NotFound;
+    for (auto* collection : GetAutomationCollections())
+        if (collection->RemoveAutomation(upid) == pz::Result_Success)
+            return pz::Result_Success;
+    return pz::Result_NotFound;
+}
+
+std::shared_ptr<Automation> Track::FindAutomation(const UPID& upid) const
+{
+    if (upid.kind != 0)
+        return nullptr;
+    for (auto* collection : GetAutomationCollections())
+        if (auto found = collection->FindAutomation(upid))
+            return found;
+    return nullptr;
 }
 
 // Automation lanes ------------------------------------------------------------------------------

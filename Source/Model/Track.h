@@ -11,6 +11,9 @@
 
 namespace pryx
 {
+class Automation;
+class AutomationCollection;
+
 class Track : public IPryxTrack, public IPersistObjectOwner
 {
 public:
@@ -109,6 +112,15 @@ public:
     std::shared_ptr<IProcessorParameter> GetSendEnabledParameter(int64_t destination, const juce::Uuid& target) const override;
     int32_t GetSendSource(int64_t destination, const juce::Uuid& target) const override;
     void SetSendSource(int64_t destination, int32_t sourcePoint, const juce::Uuid& target) override;
+
+    // Automations live in the collections of the processors owning their parameters. Owner kind
+    // 0 (the mixer) is offered to the mixer's collections in pin order; chain processors (kind 1)
+    // have no collections until chain racks exist. 9 when no collection takes it.
+    int32_t AddAutomation(const Automation& automation);
+    int32_t UpdateAutomation(const Automation& automation);
+    int32_t RemoveAutomation(const UPID& upid);
+    std::shared_ptr<Automation> FindAutomation(const UPID& upid) const;
+    std::vector<AutomationCollection*> GetAutomationCollections() const;
 
     // Automation lanes.
     UPID GetSelectedAutomationParameter() const override { return selectedAutomationParameter; }

@@ -27,6 +27,24 @@ public:
         FadeSilent = 3,
     };
 
+    // Told of position changes, starts, stops, count-in, recording and loop changes. Calls come
+    // on the thread of the operation, except the count-in ones, which arrive on the message thread.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void TransportTimeSet(const Time& previous, const Time& now) {}
+        virtual void CountInEnded() {}
+        virtual void TransportStart() {}
+        virtual void TransportStop() {}
+        virtual void RecordingStart() {}
+        virtual void RecordingStop() {}
+        virtual void CountInStarted() {}
+        virtual void LoopStartTimeSet() {}
+        virtual void LoopEndTimeSet() {}
+        virtual void IsLooping(bool looping) {}
+    };
+
     virtual ~ITransport() = default;
 
     virtual int32_t GetState() const = 0;

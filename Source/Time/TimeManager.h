@@ -81,6 +81,8 @@ public:
     void SetNowTime(const Time& time);
     Time GetResumePosition() const noexcept { return resumePosition; }
     Time GetElapsed() const { return elapsed.Get(); }
+    // The transport restarts the rendered-sample count when it starts.
+    void SetElapsed(const Time& samples) { elapsed.Set(ToSamples(samples)); }
     void OnEngineStarted();
     void OnEngineStopped();
     bool IsEngineRunning() const noexcept { return engineRunning; }
@@ -101,6 +103,7 @@ public:
     Time SetCountInBars(int32_t bars);
     Time SetCountInBeats(int32_t beats);
     int32_t GetCountInMode() const noexcept { return countInMode; }
+    Time GetCountInLength() const noexcept { return countInLength; }
     // Moves the position back by the count-in from the record position (the position now).
     void StartCountIn();
     Time GetRecordStartPosition() const noexcept { return recordStartPosition; }

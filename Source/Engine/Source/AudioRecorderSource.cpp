@@ -10,11 +10,7 @@ namespace
 constexpr const char* SourcePath = "Source/Engine/Source/AudioRecorderSource";
 } // namespace
 
-// Kind 2 addresses a parameter of a track's recorder.
-AudioRecorderSource::AudioRecorderSource(int64_t processorId, const juce::Uuid& uniqueId)
-    : Processor(processorId, uniqueId, 1, 1),
-      arm(std::make_shared<ProcessorParameter>(UPID(2, 0, 0, -1, "Track Arm"), "Track Arm", 0.0)),
-      inputEcho(std::make_shared<ProcessorParameter>(UPID(2, 1, 0, -1, "Track Input Echo"), "Track Input Echo", 0.0))
+AudioRecorderSource::AudioRecorderSource(int64_t processorId, const juce::Uuid& uniqueId) : RecorderSource(processorId, uniqueId)
 {
 }
 

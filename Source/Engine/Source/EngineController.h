@@ -4,6 +4,7 @@
 // transport, and the listeners told when the engine is ready. There is no processing graph
 // yet, so the engine never becomes initialised and nothing renders.
 #include "PryxShared/Utils/Result.h"
+#include "Time/TimeManager.h"
 #include "Time/Transport.h"
 
 #include <mutex>
@@ -32,6 +33,7 @@ public:
     EngineController& operator=(const EngineController&) = delete;
 
     std::recursive_mutex& GetEngineMutex() { return engineMutex; }
+    TimeManager& GetTimeManager() { return timeManager; }
     Transport& GetTransport() { return transport; }
 
     // The audio engine library's version; empty while the library reports none.
@@ -50,7 +52,8 @@ public:
 private:
     PryxController& owner;
     std::recursive_mutex engineMutex;
-    Transport transport;
+    TimeManager timeManager;
+    Transport transport { timeManager };
     std::vector<IEngineListener*> engineListeners;
     bool initialized = false;
     bool offlineRendering = false;

@@ -7,22 +7,14 @@ namespace pryx::test
 {
 namespace
 {
-struct AudioTrackFixture : ::testing::Test
+struct AudioTrackFixture : TrackKindFixture<AudioTrack>
 {
-    TrackFixture base;
     std::shared_ptr<TestKindServices> kindServices = std::make_shared<TestKindServices>();
 
-    std::shared_ptr<AudioTrack> MakeTrack() { return std::make_shared<AudioTrack>(base.graph, base.services, kindServices); }
-
-    // A track in a graph of its own, as a project being opened would make it.
-    std::shared_ptr<AudioTrack> MakeTrackElsewhere()
+    std::shared_ptr<AudioTrack> MakeTrackIn(std::shared_ptr<IProcessorGraph> graph) override
     {
-        static std::recursive_mutex otherMutex;
-        otherGraphs.push_back(std::make_shared<ProcessorGraph>(otherMutex));
-        return std::make_shared<AudioTrack>(otherGraphs.back(), base.services, kindServices);
+        return std::make_shared<AudioTrack>(std::move(graph), base.services, kindServices);
     }
-
-    std::vector<std::shared_ptr<ProcessorGraph>> otherGraphs;
 };
 } // namespace
 

@@ -3,24 +3,16 @@
 
 #include <gtest/gtest.h>
 
-
 namespace pryx::test
 {
 namespace
 {
-struct BusTrackFixture : ::testing::Test
+struct BusTrackFixture : TrackKindFixture<BusTrack>
 {
-    TrackFixture base;
-
-    std::shared_ptr<BusTrack> MakeBus() { return std::make_shared<BusTrack>(base.graph, base.services); }
-    std::shared_ptr<BusTrack> MakeBusElsewhere()
+    std::shared_ptr<BusTrack> MakeTrackIn(std::shared_ptr<IProcessorGraph> graph) override
     {
-        static std::recursive_mutex otherMutex;
-        otherGraphs.push_back(std::make_shared<ProcessorGraph>(otherMutex));
-        return std::make_shared<BusTrack>(otherGraphs.back(), base.services);
+        return std::make_shared<BusTrack>(std::move(graph), base.services);
     }
-
-    std::vector<std::shared_ptr<ProcessorGraph>> otherGraphs;
 };
 
 // Records the order of calls and runs an action of the test's choice when it is called.
@@ -45,7 +37,7 @@ private:
 
 TEST_F(BusTrackFixture, NewBusIsNamedAndShowsTheMixerIcon)
 {
-    auto bus = MakeBus();
+    auto bus = MakeTrack();
     EXPECT_EQ(bus->GetName(), "Bus");
     EXPECT_EQ(bus->GetType(), TrackType_Bus);
     EXPECT_TRUE(bus->IsBusTrack());
@@ -93,7 +85,7 @@ TEST_F(BusTrackFixture, MasterBusWrapsTheMastersMixerAndCopiesKeepTheFlag)
 
 TEST_F(BusTrackFixture, CopiesShareOrDuplicateTheMixer)
 {
-    auto bus = MakeBus();
+    auto bus = MakeTrack();
     bus->SetName("Delay");
     bus->SetVolume(0.8);
     bus->SetPan(0.5);
@@ -117,7 +109,7 @@ TEST_F(BusTrackFixture, CopiesShareOrDuplicateTheMixer)
 
 TEST_F(BusTrackFixture, SaveAndLoadRestoresTrackAndMixer)
 {
-    auto bus = MakeBus();
+    auto bus = MakeTrack();
     bus->SetName("FX Return");
     bus->SetColours(0xffabcdef, 0xff000000, 0xffffffff);
     bus->SetVolume(0.25);
@@ -129,7 +121,7 @@ TEST_F(BusTrackFixture, SaveAndLoadRestoresTrackAndMixer)
     EXPECT_NE(FindChunkId(bytes, "trck"), std::string::npos);
     EXPECT_NE(FindChunkId(bytes, "mixs"), std::string::npos);
 
-    auto loaded = MakeBusElsewhere();
+    auto loaded = MakeTrackElsewhere();
     ASSERT_EQ(LoadChunk(*loaded, bytes), pz::Result_Success);
     EXPECT_EQ(loaded->GetId(), bus->GetId());
     EXPECT_EQ(loaded->GetName(), "FX Return");
@@ -144,10 +136,10 @@ TEST_F(BusTrackFixture, SaveAndLoadRestoresTrackAndMixer)
 
 TEST_F(BusTrackFixture, DamagedOrUnknownChunksFailCleanly)
 {
-    auto bus = MakeBus();
+    auto bus = MakeTrack();
     const auto bytes = SaveChunk(*bus);
     std::vector<std::shared_ptr<BusTrack>> targets;
-    ExpectTruncationsFail(bytes, [&]() -> pz::UlvoPersist::UlvoPersistStream& { return *targets.emplace_back(MakeBusElsewhere()); });
+    ExpectTruncationsFail(bytes, [&]() -> pz::UlvoPersist::UlvoPersistStream& { return *targets.emplace_back(MakeTrackElsewhere()); });
 
     pz::UlvoPersist::UlvoMemoryStream stream;
     pz::UlvoPersist::UlvoPersistDDX ddx(&stream, true, false);
@@ -160,7 +152,7 @@ TEST_F(BusTrackFixture, DamagedOrUnknownChunksFailCleanly)
 
 TEST_F(BusTrackFixture, TransferWithoutMixdownNeedsUnityStripOrIgnoredEffects)
 {
-    auto bus = MakeBus();
+    auto bus = MakeTrack();
     EXPECT_TRUE(bus->CanTransferWithoutMixdown(false, true));
     bus->SetVolume(0.9);
     EXPECT_FALSE(bus->CanTransferWithoutMixdown(false, false));
@@ -174,7 +166,7 @@ TEST_F(BusTrackFixture, TransferWithoutMixdownNeedsUnityStripOrIgnoredEffects)
 
 TEST_F(BusTrackFixture, ProcessorListenerListIsMadeOnFirstRegistration)
 {
-    auto bus = MakeBus();
+    auto bus = MakeTrack();
     std::vector<int> calls;
     ProbeListener first(calls, 1), second(calls, 2);
     auto& list = bus->GetProcessorListeners();
@@ -202,7 +194,7 @@ TEST_F(BusTrackFixture, ProcessorListenerListIsMadeOnFirstRegistration)
 
 TEST_F(BusTrackFixture, ListenersMayRegisterAndLeaveDuringANotification)
 {
-    auto bus = MakeBus();
+    auto bus = MakeTrack();
     std::vector<int> calls;
     ProbeListener a(calls, 1), b(calls, 2), c(calls, 3), d(calls, 4);
     for (auto* l : { &a, &b, &c })

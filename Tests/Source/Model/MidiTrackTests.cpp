@@ -8,20 +8,14 @@ namespace pryx::test
 {
 namespace
 {
-struct MidiTrackFixture : ::testing::Test
+struct MidiTrackFixture : TrackKindFixture<MidiTrack>
 {
-    TrackFixture base;
     std::shared_ptr<TestKindServices> kindServices = std::make_shared<TestKindServices>();
 
-    std::shared_ptr<MidiTrack> MakeTrack() { return std::make_shared<MidiTrack>(base.graph, base.services, kindServices); }
-    std::shared_ptr<MidiTrack> MakeTrackElsewhere()
+    std::shared_ptr<MidiTrack> MakeTrackIn(std::shared_ptr<IProcessorGraph> graph) override
     {
-        static std::recursive_mutex otherMutex;
-        otherGraphs.push_back(std::make_shared<ProcessorGraph>(otherMutex));
-        return std::make_shared<MidiTrack>(otherGraphs.back(), base.services, kindServices);
+        return std::make_shared<MidiTrack>(std::move(graph), base.services, kindServices);
     }
-
-    std::vector<std::shared_ptr<ProcessorGraph>> otherGraphs;
 };
 
 // Writes "mdtk" as a build that knows only version 0 would, from a real track's parts.

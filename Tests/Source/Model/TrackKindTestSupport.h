@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the tests of the audio, instrument and bus tracks: controller answers the test sets,
-// a stream that fails after a number of bytes, and the damaged copies of a saved chunk.
+// Shared by the tests of the audio, instrument and bus tracks: their fixture, controller answers the
+// test sets, a stream that fails after a number of bytes, and the damaged copies of a saved chunk.
 #include "Model/ITrackKindServices.h"
 #include "Model/TrackImageCache.h"
 #include "TrackTestSupport.h"
@@ -9,8 +9,11 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pryx::test
 {
@@ -27,6 +30,25 @@ public:
     bool recordingEngaged = false;
     SelectionController selection;
     std::set<juce::Uuid> selectedTracks;
+};
+
+// Tracks of one kind in the shared graph, or each in a graph of its own as a project being opened
+// would make them. A kind's fixture says how one of its tracks is made in a given graph.
+template <typename Kind>
+struct TrackKindFixture : ::testing::Test
+{
+    TrackFixture base;
+    std::vector<std::shared_ptr<ProcessorGraph>> otherGraphs;
+
+    virtual std::shared_ptr<Kind> MakeTrackIn(std::shared_ptr<IProcessorGraph> graph) = 0;
+
+    std::shared_ptr<Kind> MakeTrack() { return MakeTrackIn(base.graph); }
+    std::shared_ptr<Kind> MakeTrackElsewhere()
+    {
+        static std::recursive_mutex otherMutex;
+        otherGraphs.push_back(std::make_shared<ProcessorGraph>(otherMutex));
+        return MakeTrackIn(otherGraphs.back());
+    }
 };
 
 // Accepts writeLimit bytes, then refuses every write (a full disk).
