@@ -1,0 +1,532 @@
+// The MIDI clip: its "mclp" chunk, Standard MIDI File import and export, the content digest and
+// the reload of a saved instrument track's clips.
+#include "../Time/TimeTestSupport.h"
+#include "Model/ClipClock.h"
+#include "Model/MidiClip.h"
+#include "Model/MidiControllerTable.h"
+#include "Model/MidiTrack.h"
+#include "Time/TempoMap.h"
+#include "TrackKindTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace pryx::test
+{
+namespace
+{
+constexpr int64_t Q = 960000000; // one quarter note in micro-ticks
+
+Time Ticks(int64_t ticks) { return Time::FromUTicks(ticks * 1000000); }
+
+// The model's clock: the event collection converts to file ticks through it.
+class InstalledClock
+{
+public:
+    InstalledClock() { ClipClock::Install(&clock, &tempo); }
+    ~InstalledClock() { ClipClock::Install(nullptr, nullptr); }
+    InstalledClock(const InstalledClock&) = delete;
+    InstalledClock& operator=(const InstalledClock&) = delete;
+
+    TimeTest::FixedClock clock;
+    TempoMap tempo { clock, 120.0 };
+};
+
+std::set<std::string> EventKeys(const MidiClip& clip)
+{
+    std::set<std::string> keys;
+    if (auto collection = clip.GetEventCollection())
+        for (const auto& event : collection->getAllEvents())
+            keys.insert(MidiEventKey(*event));
+    return keys;
+}
+
+juce::MidiMessageSequence SampleSequence()
+{
+    juce::MidiMessageSequence s;
+    s.addEvent(juce::MidiMessage(0x90, 60, 100, 0.0));
+    s.addEvent(juce::MidiMessage(0x80, 60, 0, double(Q)));
+    s.addEvent(juce::MidiMessage(0x91, 64, 90, double(Q / 2)));
+    s.addEvent(juce::MidiMessage(0x81, 64, 0, double(3 * Q)));
+    s.addEvent(juce::MidiMessage(0xB0, 7, 100, double(Q)));
+    return s;
+}
+
+// (pitch, start ticks, length ticks, velocity) of every note of a file, in order.
+using NoteRow = std::tuple<int, double, double, int>;
+std::vector<NoteRow> NotesOfFile(const juce::File& file, short* division = nullptr)
+{
+    juce::FileInputStream in(file);
+    juce::MidiFile midi;
+    EXPECT_TRUE(midi.readFrom(in, true));
+    if (division != nullptr)
+        *division = midi.getTimeFormat();
+    std::vector<NoteRow> rows;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (const auto* e : *midi.getTrack(t))
+            if (e->message.isNoteOn() && e->noteOffObject != nullptr)
+                rows.emplace_back(e->message.getNoteNumber(), e->message.getTimeStamp(),
+                                  e->noteOffObject->message.getTimeStamp() - e->message.getTimeStamp(), e->message.getVelocity());
+    std::sort(rows.begin(), rows.end(), [](const NoteRow& a, const NoteRow& b) { return std::get<1>(a) < std::get<1>(b); });
+    return rows;
+}
+
+juce::MemoryBlock MidiFileBytes(const std::vector<juce::MidiMessageSequence>& tracks, short division)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote(division);
+    for (const auto& t : tracks)
+        midi.addTrack(t);
+    juce::MemoryOutputStream out;
+    EXPECT_TRUE(midi.writeTo(out, 1));
+    return out.getMemoryBlock();
+}
+
+class MidiClipFileTest : public ::testing::Test
+{
+protected:
+    juce::File Write(const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        auto file = folder.getChildFile(name);
+        EXPECT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+        return file;
+    }
+
+    void SetUp() override { ASSERT_TRUE(folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    InstalledClock clock;
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("midiclip", "");
+};
+} // namespace
+
+TEST(MidiClipPersist, RoundTripKeepsEventsChannelAndResolution)
+{
+    InstalledClock clock;
+    MidiClip clip(SampleSequence());
+    clip.SetChannel(5);
+    clip.AddRegion(Ticks(0), Ticks(0), Ticks(3840), Time::MakeInvalid());
+    const auto parameter = clip.GetControllerParameter(UPID(4, 7, 0, 7));
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_EQ(clip.GetControllerParameter(parameter->GetUPID()), parameter);
+    EXPECT_EQ(clip.GetControllerParameter(UPID(3, 7, 0, 7)), nullptr);
+    Automation volume(parameter);
+    volume.AddNode(Q, 0.5, 1.0, true);
+    volume.AddNode(2 * Q, 1.0, 1.0, true);
+    ASSERT_EQ(clip.UpdateAutomation(volume), pz::Result_Success);
+    const auto bytes = SaveChunk(*clip.GetPersistObject());
+    EXPECT_NE(FindChunkId(bytes, "mclp"), std::string::npos);
+    EXPECT_NE(FindChunkId(bytes, "autc"), std::string::npos);
+    EXPECT_NE(FindChunkId(bytes, "mdcl"), std::string::npos);
+
+    MidiClip loaded;
+    ASSERT_EQ(LoadChunk(*loaded.GetPersistObject(), bytes), pz::Result_Success);
+    EXPECT_EQ(loaded.GetId(), clip.GetId());
+    EXPECT_EQ(loaded.GetChannel(), 5);
+    EXPECT_EQ(loaded.GetTicksPerQuarter(), 960.0);
+    EXPECT_EQ(loaded.GetRegionCount(), 1);
+    EXPECT_EQ(EventKeys(loaded), EventKeys(clip));
+    EXPECT_EQ(loaded.GetEventCollection()->getNoteCount(), 2);
+    EXPECT_EQ(loaded.GetSourceLength(), Time::FromUTicks(3 * Q));
+    for (const auto& note : loaded.GetEventCollection()->getNotes())
+        EXPECT_EQ(note->GetClipId(), loaded.GetId());
+    const auto reloaded = loaded.GetAutomation(parameter->GetUPID());
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetNodes(), volume.GetNodes());
+    ASSERT_NE(reloaded->GetParameter(), nullptr);
+    EXPECT_EQ(reloaded->GetParameter(), loaded.GetControllerParameter(parameter->GetUPID()));
+    EXPECT_EQ(SaveChunk(*loaded.GetPersistObject()), bytes);
+}
+
+TEST(MidiClipPersist, DamagedChunksFailWithoutCrashing)
+{
+    InstalledClock clock;
+    MidiClip clip(SampleSequence());
+    const auto bytes = SaveChunk(*clip.GetPersistObject());
+    for (size_t length = 0; length < bytes.size(); length += 7)
+    {
+        MidiClip loaded;
+        EXPECT_NE(LoadChunk(*loaded.GetPersistObject(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length))),
+                  pz::Result_Success)
+            << length;
+    }
+    // Every single damaged byte either loads or fails cleanly.
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        auto damaged = bytes;
+        damaged[i] ^= 0xFF;
+        MidiClip loaded;
+        (void)LoadChunk(*loaded.GetPersistObject(), damaged);
+    }
+    // A stored version this build does not know is refused.
+    auto newer = bytes;
+    const auto at = FindChunkId(newer, "mclp");
+    ASSERT_NE(at, std::string::npos);
+    newer[at + 4] = 1; // the version follows the id
+    MidiClip loaded;
+    EXPECT_NE(LoadChunk(*loaded.GetPersistObject(), newer), pz::Result_Success);
+}
+
+TEST(MidiClip, ControllerMessages)
+{
+    const UPID bend(4, 7, 0, -2);
+    const UPID pressure(4, 7, 0, -1);
+    const UPID volume(4, 7, 0, 7);
+    const UPID bad(4, 7, 0, 200);
+    struct Case
+    {
+        UPID upid;
+        int channel;
+        int value;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases {
+        { bend, 1, 0, { 0xE0, 0x00, 0x40 } },    { bend, 1, -8192, { 0xE0, 0x00, 0x00 } },
+        { bend, 1, 8191, { 0xE0, 0x7F, 0x7F } }, { pressure, 16, 100, { 0xDF, 0x64 } },
+        { volume, 1, 130, { 0xB0, 0x07, 0x02 } }, { bad, 1, 5, { 0xF0, 0xF7 } },
+        { volume, 0, 1, { 0xB0, 0x07, 0x01 } },  { volume, 17, 1, { 0xBF, 0x07, 0x01 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto m = MakeControllerMessage(c.upid, c.channel, c.value);
+        EXPECT_EQ(std::vector<uint8_t>(m.getRawData(), m.getRawData() + m.getRawDataSize()), c.bytes) << c.upid.index2 << " " << c.value;
+    }
+}
+
+TEST(MidiClip, StretchForwardThenBackRestoresEveryTime)
+{
+    InstalledClock clock;
+    MidiClip clip(SampleSequence());
+    clip.AddRegion(Ticks(0), Ticks(0), Ticks(3840), Time::MakeInvalid());
+    const auto original = clip.GetEventCollection();
+    const auto before = EventKeys(clip);
+
+    clip.StretchEvents(2.0, 480.0, int64_t(0), false);
+    EXPECT_EQ(clip.GetEventCollection()->getNoteAt(60, 480)->GetTimeValue(), 480.0);
+    EXPECT_EQ(clip.GetEventCollection()->getNoteAt(60, 480)->GetNoteOffTime(), 2.0 * Q + 480);
+    EXPECT_EQ(clip.GetRegionDataLength(0), Ticks(7680));
+    EXPECT_EQ(original->getNoteAt(60, 0)->GetNoteOffTime(), double(Q)); // the replaced collection is untouched
+
+    clip.StretchEvents(0.5, 480.0, int64_t(0), true);
+    EXPECT_EQ(EventKeys(clip), before);
+}
+
+TEST(MidiClip, CopiesHaveTheirOwnEventsAndParameters)
+{
+    InstalledClock clock;
+    MidiClip clip(SampleSequence());
+    clip.SetChannel(4);
+    const auto parameter = clip.GetControllerParameter(UPID(4, 7, 0, 1));
+    Automation modulation(parameter);
+    modulation.AddNode(Q, 0.25, 1.0, true);
+    ASSERT_EQ(clip.UpdateAutomation(modulation), pz::Result_Success);
+
+    MidiClip copy(clip);
+    EXPECT_NE(copy.GetId(), clip.GetId());
+    EXPECT_EQ(copy.GetChannel(), 4);
+    EXPECT_EQ(EventKeys(copy), EventKeys(clip));
+    EXPECT_NE(copy.GetEventCollection(), clip.GetEventCollection());
+    for (const auto& note : copy.GetEventCollection()->getNotes())
+        EXPECT_EQ(note->GetClipId(), copy.GetId());
+    const auto copied = copy.GetAutomation(parameter->GetUPID());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetNodes(), modulation.GetNodes());
+    EXPECT_NE(copied->GetParameter(), parameter);
+    EXPECT_EQ(copied->GetParameter(), copy.GetControllerParameter(parameter->GetUPID()));
+}
+
+namespace
+{
+// A looped region 0 with the given window; the loop length is one bar.
+void MakeLoop(MidiClip& clip, int64_t position, int64_t renderStart, int64_t renderEnd)
+{
+    clip.AddRegion(Time::FromUTicks(position), Time::FromUTicks(0), Time::FromUTicks(4 * Q), Time::FromUTicks(renderEnd));
+    RegionChanges changes;
+    changes.position = Time::FromUTicks(position);
+    changes.renderStart = Time::FromUTicks(renderStart);
+    changes.renderEnd = Time::FromUTicks(renderEnd);
+    changes.loop = true;
+    clip.ApplyRegionChanges(changes);
+    ASSERT_EQ(clip.GetRegionRenderStart(0), Time::FromUTicks(renderStart));
+    ASSERT_EQ(clip.GetRegionRenderEnd(0), Time::FromUTicks(renderEnd));
+    ASSERT_TRUE(clip.GetRegionLooped(0));
+}
+
+std::multiset<std::pair<int, int64_t>> NoteStarts(const MidiClip& clip)
+{
+    std::multiset<std::pair<int, int64_t>> starts;
+    for (const auto& note : clip.GetEventCollection()->getNotes())
+        starts.emplace(note->GetNoteNumber(), static_cast<int64_t>(note->GetTimeValue()));
+    return starts;
+}
+} // namespace
+
+TEST(MidiClip, ConsolidateLoopUnrollsEveryPass)
+{
+    InstalledClock clock;
+    juce::MidiMessageSequence s;
+    s.addEvent(juce::MidiMessage(0x90, 60, 100, 0.0));
+    s.addEvent(juce::MidiMessage(0x80, 60, 0, double(Q)));
+    s.addEvent(juce::MidiMessage(0x90, 62, 100, double(6 * Q))); // beyond the loop length
+    s.addEvent(juce::MidiMessage(0x80, 62, 0, double(6 * Q + Q / 2)));
+    s.addEvent(juce::MidiMessage(0xB0, 1, 5, double(2 * Q)));
+    MidiClip clip(s);
+    MakeLoop(clip, 0, 0, 12 * Q);
+
+    clip.ConsolidateLoop();
+    EXPECT_EQ(NoteStarts(clip), (std::multiset<std::pair<int, int64_t>> { { 60, 0 }, { 60, 4 * Q }, { 60, 8 * Q }, { 62, 6 * Q }, { 62, 10 * Q } }));
+    std::vector<double> controllers;
+    for (const auto& event : clip.GetEventCollection()->getAllEvents())
+        if (event->GetMessages().front().isController())
+            controllers.push_back(event->GetTime());
+    std::sort(controllers.begin(), controllers.end());
+    EXPECT_EQ(controllers, (std::vector<double> { double(2 * Q), double(6 * Q), double(10 * Q) }));
+    EXPECT_FALSE(clip.GetRegionLooped(0));
+    EXPECT_EQ(clip.GetRegionPosition(0), Time::FromUTicks(0));
+    EXPECT_EQ(clip.GetRegionDataStart(0), Time::FromUTicks(0));
+    EXPECT_EQ(clip.GetRegionDataLength(0), Time::FromUTicks(12 * Q));
+}
+
+TEST(MidiClip, LoopedEventsStartingOneLoopEarlyHaveEachPassOnce)
+{
+    InstalledClock clock;
+    juce::MidiMessageSequence s;
+    s.addEvent(juce::MidiMessage(0x90, 60, 100, 0.0));
+    s.addEvent(juce::MidiMessage(0x80, 60, 0, double(Q)));
+    MidiClip clip(s);
+    MakeLoop(clip, 4 * Q, 0, 8 * Q);
+    std::vector<double> starts;
+    for (const auto& event : clip.GetLoopedEvents())
+        starts.push_back(event->GetMessages().front().getTimeStamp());
+    EXPECT_EQ(starts, (std::vector<double> { 0.0, double(4 * Q) }));
+
+    MidiClip empty;
+    EXPECT_TRUE(empty.GetLoopedEvents().empty());
+    empty.ConsolidateLoop(); // no collection: nothing happens
+}
+
+TEST(MidiClip, NewRegionsCoverTheEventsInWholeBars)
+{
+    InstalledClock clock;
+    MidiClip empty(juce::MidiMessageSequence {});
+    empty.AddRegion(Time::FromUTicks(8 * Q), Time::MakeInvalid(), Time::MakeInvalid(), Time::MakeInvalid());
+    EXPECT_EQ(empty.GetRegionDataLength(0), Time::FromUTicks(4 * Q));
+    EXPECT_EQ(empty.GetRegionDataStart(0), Time::FromUTicks(0));
+    EXPECT_EQ(empty.GetRegionRenderEnd(0), Time::FromUTicks(12 * Q));
+
+    for (const auto& [end, expected] : std::vector<std::pair<int64_t, int64_t>> { { 1000000000, 4 * Q }, { 4 * Q, 4 * Q }, { 4 * Q + 1, 8 * Q } })
+    {
+        juce::MidiMessageSequence events;
+        events.addEvent(juce::MidiMessage(0x90, 60, 100, 0.0));
+        events.addEvent(juce::MidiMessage(0x80, 60, 0, double(end)));
+        MidiClip clip(events);
+        clip.AddRegion(Time::MakeInvalid(), Time::FromUTicks(0), Time::MakeInvalid(), Time::MakeInvalid());
+        EXPECT_EQ(clip.GetRegionDataLength(0), Time::FromUTicks(expected)) << end;
+        EXPECT_EQ(clip.GetRegionPosition(0), Time::FromUTicks(0)) << end;
+    }
+}
+
+TEST(MidiClip, AbsoluteClipsFollowTheTempoMusicalOnesStay)
+{
+    InstalledClock clock; // 120 bpm: a bar of 4/4 lasts two seconds
+    for (const bool absolute : { true, false })
+    {
+        MidiClip clip(SampleSequence());
+        clip.SetTimebase(absolute);
+        const Time position = absolute ? Time::FromSeconds(1.0) : Time::FromUTicks(Q);
+        const Time end = absolute ? Time::FromSeconds(1.5) : Time::FromUTicks(2 * Q);
+        clip.AddRegion(position, Time::FromUTicks(0), Time::FromUTicks(4 * Q), end);
+        ASSERT_EQ(clip.GetRegionRenderEnd(0), end);
+        int tempoHints = 0;
+        struct Counter : pz::Utils::Listener<EClipChangeHint>
+        {
+            int* count = nullptr;
+            void onNotification(const pz::Utils::Notification<EClipChangeHint>& n) override
+            {
+                *count += n.hint == EClipChangeHint::TempoFollowed ? 1 : 0;
+            }
+        } counter;
+        counter.count = &tempoHints;
+        counter.StartListening(&clip);
+        clip.OnTimeManagerChanged();
+        counter.StopListening(&clip);
+        EXPECT_EQ(clip.GetRegionRenderEnd(0), absolute ? Time::FromSeconds(3.0) : end) << absolute;
+        EXPECT_EQ(tempoHints, absolute ? 1 : 0) << absolute;
+    }
+}
+
+TEST(MidiClip, ControllerDescriptorsFollowTheTableAndTheClipsParameters)
+{
+    MidiClip clip;
+    const auto parameter = clip.GetControllerParameter(UPID(4, 7, 0, 7));
+    ASSERT_NE(parameter, nullptr);
+    const auto descriptors = clip.GetControllerDescriptors();
+    const auto& table = MidiControllerTable::GetEntries();
+    ASSERT_EQ(descriptors.size(), table.size());
+    for (size_t i = 0; i < table.size(); ++i)
+        EXPECT_TRUE(descriptors[i].identifier.Equals(table[i].identifier, true)) << i;
+    EXPECT_EQ(descriptors[static_cast<size_t>(MidiControllerTable::PositionOf(7))].identifier, parameter->GetUPID());
+    EXPECT_EQ(clip.GetControllerParameter(UPID(4, 7, 0, 500)), nullptr);
+}
+
+TEST_F(MidiClipFileTest, ImportThenExportKeepsNotesAndResolution)
+{
+    juce::MidiMessageSequence first, second, third;
+    first.addEvent(juce::MidiMessage(0x90, 60, 100, 480.0));
+    first.addEvent(juce::MidiMessage(0x80, 60, 0, 960.0));
+    first.addEvent(juce::MidiMessage(0xB0, 7, 100, 480.0));
+    first.addEvent(juce::MidiMessage(0xE0, 0x00, 0x00, 240.0)); // pitch bend, fully down
+    second.addEvent(juce::MidiMessage(0x90, 67, 80, 0.0));
+    second.addEvent(juce::MidiMessage(0x80, 67, 0, 1440.0));
+    third.addEvent(juce::MidiMessage(0x92, 72, 1, 240.0));
+    third.addEvent(juce::MidiMessage(0x82, 72, 0, 250.0));
+    const auto source = Write("in.mid", MidiFileBytes({ first, second, third }, 480));
+
+    MidiClip clip;
+    ASSERT_EQ(clip.ImportMidiFile(source.getFullPathName()), pz::Result_Success);
+    EXPECT_EQ(clip.GetTicksPerQuarter(), 480.0);
+    ASSERT_NE(clip.GetEventCollection(), nullptr);
+    EXPECT_EQ(clip.GetEventCollection()->getNoteCount(), 3);
+    EXPECT_NE(clip.GetEventCollection()->getNoteAt(60, Q), nullptr); // tick 480 of 480 is one quarter
+    EXPECT_EQ(clip.GetSourceLength(), Time::FromUTicks(3 * Q));
+    for (const auto& event : clip.GetEventCollection()->getAllEvents())
+        EXPECT_FALSE(event->GetMessages().front().isController() || event->GetMessages().front().isPitchWheel());
+    const auto volume = clip.GetAutomation(MidiControllerTable::FindMatching(UPID(4, 7, 0, 7))->identifier);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_EQ(volume->GetNumNodes(), 1);
+    EXPECT_EQ(volume->GetNode(0).time, Q);
+    EXPECT_NE(clip.GetAutomation(MidiControllerTable::FindMatching(UPID(4, 7, 0, -2))->identifier), nullptr);
+
+    // Written over a longer file, the result ends with the new data.
+    const auto target = folder.getChildFile("out.mid");
+    juce::MemoryBlock junk(100000, true);
+    ASSERT_TRUE(target.replaceWithData(junk.getData(), junk.getSize()));
+    ASSERT_TRUE(clip.ExportMidiFile(target.getFullPathName()));
+    EXPECT_LT(target.getSize(), 1000);
+    short division = 0;
+    const auto notes = NotesOfFile(target, &division);
+    EXPECT_EQ(division, 480);
+    EXPECT_EQ(notes, NotesOfFile(source));
+    EXPECT_EQ(notes.size(), 3u);
+
+    // The controller values come back as messages on the clip's channel at their ticks.
+    juce::FileInputStream in(target);
+    juce::MidiFile midi;
+    ASSERT_TRUE(midi.readFrom(in));
+    std::vector<std::tuple<double, int, int>> controllers;
+    std::vector<std::pair<double, int>> bends;
+    for (const auto* e : *midi.getTrack(0))
+    {
+        if (e->message.isController())
+            controllers.emplace_back(e->message.getTimeStamp(), e->message.getControllerNumber(), e->message.getControllerValue());
+        if (e->message.isPitchWheel())
+            bends.emplace_back(e->message.getTimeStamp(), e->message.getPitchWheelValue());
+    }
+    EXPECT_EQ(controllers, (std::vector<std::tuple<double, int, int>> { { 480.0, 7, 100 } }));
+    EXPECT_EQ(bends, (std::vector<std::pair<double, int>> { { 240.0, 0 } })); // the raw wheel value
+}
+
+TEST_F(MidiClipFileTest, BadFilesAreRefusedAndChangeNothing)
+{
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < 20; ++i)
+    {
+        track.addEvent(juce::MidiMessage(0x90, 40 + i, 100, i * 100.0));
+        track.addEvent(juce::MidiMessage(0x80, 40 + i, 0, i * 100.0 + 50.0));
+    }
+    const auto good = MidiFileBytes({ track }, 96);
+    auto frames = good;
+    static_cast<uint8_t*>(frames.getData())[12] = 0xE7; // SMPTE division: 25 frames
+    static_cast<uint8_t*>(frames.getData())[13] = 40;
+
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> cases { { "empty", {} },
+                                                                     { "text", juce::MemoryBlock("not a midi file", 15) },
+                                                                     { "frames", frames } };
+    for (size_t cut : { size_t(10), size_t(14), size_t(20), good.getSize() / 2, good.getSize() - 1 })
+        cases.emplace_back("cut" + juce::String(cut), juce::MemoryBlock(good.getData(), cut));
+
+    MidiClip clip(SampleSequence());
+    const auto before = EventKeys(clip);
+    for (const auto& [name, bytes] : cases)
+    {
+        const auto file = Write(name + ".mid", bytes);
+        EXPECT_NE(clip.ImportMidiFile(file.getFullPathName()), pz::Result_Success) << name;
+        EXPECT_EQ(EventKeys(clip), before) << name;
+        EXPECT_EQ(clip.GetTicksPerQuarter(), 960.0) << name;
+    }
+    // Oversized files are refused before they are parsed.
+    juce::MemoryBlock huge(static_cast<size_t>(MidiClip::MaxMidiFileBytes) + 1, true);
+    huge.copyFrom(good.getData(), 0, good.getSize());
+    EXPECT_NE(clip.ImportMidiFile(Write("huge.mid", huge).getFullPathName()), pz::Result_Success);
+    EXPECT_EQ(EventKeys(clip), before);
+
+    EXPECT_NE(clip.ImportMidiFile(""), pz::Result_Success);
+    EXPECT_NE(clip.ImportMidiFile("relative.mid"), pz::Result_Success);
+    const auto blocker = Write("blocker", juce::MemoryBlock("x", 1)); // a file where a folder should be
+    EXPECT_FALSE(clip.ExportMidiFile(blocker.getChildFile("out.mid").getFullPathName()));
+    EXPECT_FALSE(clip.ExportMidiFile("relative.mid"));
+    EXPECT_NE(clip.ImportMidiFile(folder.getChildFile("missing.mid").getFullPathName()), pz::Result_Success);
+    EXPECT_EQ(EventKeys(clip), before);
+}
+
+TEST(MidiClipDigest, FollowsTheEventsOnly)
+{
+    InstalledClock clock;
+    MidiClip clip(SampleSequence());
+    clip.Initialize();
+    const auto digest = clip.GetAssetMD5();
+    EXPECT_EQ(digest.length(), 32);
+    EXPECT_TRUE(digest.containsOnly("0123456789abcdef"));
+    EXPECT_EQ(clip.GetAssetMD5(), digest);
+
+    MidiClip other(SampleSequence());
+    other.SetChannel(9);
+    EXPECT_EQ(other.GetAssetMD5(), digest); // the channel is not content
+
+    clip.SetName("Renamed");
+    EXPECT_EQ(clip.GetAssetMD5(), digest);
+    clip.GetEventCollection()->createNote(70, double(Q), double(2 * Q), 1, 100);
+    const auto changed = clip.GetAssetMD5();
+    EXPECT_NE(changed, digest);
+    EXPECT_EQ(changed.length(), 32);
+
+    MidiClip empty;
+    EXPECT_EQ(empty.GetAssetMD5().length(), 32);
+    clip.Uninitialize();
+}
+
+struct MidiClipTrackFixture : TrackKindFixture<MidiTrack>
+{
+    std::shared_ptr<TestKindServices> kindServices = std::make_shared<TestKindServices>();
+
+    std::shared_ptr<MidiTrack> MakeTrackIn(std::shared_ptr<IProcessorGraph> graph) override
+    {
+        return std::make_shared<MidiTrack>(std::move(graph), base.services, kindServices);
+    }
+};
+
+TEST_F(MidiClipTrackFixture, SavedTrackWithAClipReloadsIt)
+{
+    InstalledClock clock;
+    auto track = MakeTrack();
+    auto clip = std::make_shared<MidiClip>(SampleSequence());
+    clip->SetChannel(3);
+    clip->AddRegion(Ticks(0), Ticks(0), Ticks(3840), Time::MakeInvalid());
+    track->GetClips()->AddClip(clip);
+    const auto bytes = SaveChunk(*track);
+
+    auto loaded = MakeTrackElsewhere();
+    ASSERT_EQ(LoadChunk(*loaded, bytes), pz::Result_Success);
+    ASSERT_EQ(loaded->GetClips()->GetClipCount(), 1u);
+    const auto reloaded = loaded->GetClips()->GetClipAt(0);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_TRUE(reloaded->IsMidiClip());
+    EXPECT_EQ(reloaded->GetId(), clip->GetId());
+    EXPECT_EQ(reloaded->GetChannel(), 3);
+    EXPECT_EQ(EventKeys(*reloaded), EventKeys(*clip));
+}
+} // namespace pryx::test
