@@ -539,6 +539,11 @@ void AppConfig::SetLoginFlow(int flow)
 
 std::string AppConfig::GetApiRefreshToken() { return pz::Platform::ProtectedStore::Load(kRefreshTokenName); }
 void AppConfig::SetApiRefreshToken(const std::string& token) { pz::Platform::ProtectedStore::Store(kRefreshTokenName, token); }
+// No key is built in: each installation supplies its own.
+std::string AppConfig::GetApiClientKey(bool testEndpoints)
+{
+    return ToStd(ReadText(testEndpoints ? "ApiClientKeyTest" : "ApiClientKey", {}, {}));
+}
 std::string AppConfig::GetUserName() { return ToStd(ReadText("UserName", {}, {})); }
 void AppConfig::SetUserName(const std::string& name) { WriteValue("UserName", FromStd(name)); }
 

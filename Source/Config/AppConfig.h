@@ -151,6 +151,7 @@ public:
     int GetLoginFlow() override;
     void SetLoginFlow(int flow) override;
     std::string GetApiRefreshToken() override;
+    std::string GetApiClientKey(bool testEndpoints) override;
     void SetApiRefreshToken(const std::string& token) override;
     std::string GetUserName() override;
     void SetUserName(const std::string& name) override;

@@ -153,6 +153,8 @@ public:
     virtual int GetLoginFlow() = 0;
     virtual void SetLoginFlow(int flow) = 0;
     virtual std::string GetApiRefreshToken() = 0;
+    // The web client's key for the production or the test service; empty when none is set.
+    virtual std::string GetApiClientKey(bool testEndpoints) = 0;
     virtual void SetApiRefreshToken(const std::string& token) = 0;
     virtual std::string GetUserName() = 0;
     virtual void SetUserName(const std::string& name) = 0;

@@ -6,19 +6,12 @@
 #include "Controller/PryxController.h"
 #include "Engine/Source/DeviceManager.h"
 #include "Engine/Source/EngineController.h"
+#include "Model/SpecialTrackIds.h"
 #include "PryxShared/Platform/ProcessInfo.h"
 #include "PryxShared/ZBAPI/ArchitectureText.h"
 
 namespace pryx
 {
-namespace
-{
-// Rows of the track views that are not tracks.
-const juce::Uuid arrangerRowId("aefa93059d24465fb700a6e4ebb61066");
-const juce::Uuid lyricsRowId("547cc5859ce84aae8603cda8bc108f84");
-const juce::Uuid tempoRowId("547cc5859ce84aae8700a6e4ebb61066");
-} // namespace
-
 AppController::AppController(PryxController& ownerController) : owner(ownerController)
 {
     runningEmulated = pz::Platform::ProcessInfo::IsEmulated() ? 1 : 0;
@@ -65,9 +58,9 @@ void AppController::RemoveSelectionListener(pz::Utils::Listener<ESelectionHint>*
         listener->StopListening(&selectionController);
 }
 
-juce::Uuid AppController::GetArrangerRowId() const { return arrangerRowId; }
-juce::Uuid AppController::GetLyricsRowId() const { return lyricsRowId; }
-juce::Uuid AppController::GetTempoRowId() const { return tempoRowId; }
+juce::Uuid AppController::GetArrangerRowId() const { return SpecialTrackIds::Arranger(); }
+juce::Uuid AppController::GetLyricsRowId() const { return SpecialTrackIds::Lyrics(); }
+juce::Uuid AppController::GetTempoRowId() const { return SpecialTrackIds::Tempo(); }
 
 void AppController::SetPunchRecordEnabled(bool enabled) { pryx::GetAppConfig()->SetPunchRecordEnabled(enabled); }
 

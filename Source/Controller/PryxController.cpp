@@ -78,6 +78,7 @@ PryxController::PryxController()
     auto& apiClient = pz::ZBAPI::ApiClient::GetInstance();
     apiClient.SetProductId("quarlon_ostra");
     apiClient.SetProductCode(config->GetProductCode());
+    apiClient.SetClientKey(config->GetApiClientKey(apiClient.GetUseTestRestEndpoints()));
     apiClient.SetLoginFlow(config->GetLoginFlow());
     apiClient.SetRefreshToken(config->GetApiRefreshToken());
     apiClient.SetUserName(config->GetUserName());

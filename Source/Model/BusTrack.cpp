@@ -1,6 +1,7 @@
 #include "Model/BusTrack.h"
 
 #include "Model/TrackImageCache.h"
+#include "Model/TrackKindSupport.h"
 #include "UlvoPersistLog.h"
 
 namespace pryx
@@ -8,19 +9,13 @@ namespace pryx
 namespace
 {
 constexpr const char* SourcePath = "Source/Model/BusTrack";
-
-void SetBusImage(Track& track)
-{
-    if (auto* cache = TrackImageCache::getInstance())
-        track.SetImage(cache->GetDefaultIcon(TrackType_Bus));
-}
 } // namespace
 
 BusTrack::BusTrack(std::shared_ptr<IProcessorGraph> graph, std::shared_ptr<ITrackServices> services)
     : Track(graph, std::move(services))
 {
     SetName("Bus");
-    SetBusImage(*this);
+    SetDefaultImage(*this, TrackType_Bus);
     if (graph != nullptr)
     {
         {
@@ -36,7 +31,7 @@ BusTrack::BusTrack(std::shared_ptr<IProcessorGraph> graph, std::shared_ptr<ITrac
 BusTrack::BusTrack(std::shared_ptr<IProcessorGraph> graph, std::shared_ptr<MixerSource> mixer, std::shared_ptr<ITrackServices> services)
     : Track(graph, std::move(services)), mixerSource(std::move(mixer))
 {
-    SetBusImage(*this);
+    SetDefaultImage(*this, TrackType_Bus);
     if (mixerSource != nullptr)
     {
         SetSelectedAutomationParameter(mixerSource->GetVolumeParameter()->GetUPID());
@@ -63,11 +58,7 @@ BusTrack::BusTrack(const BusTrack& other, std::shared_ptr<IProcessorGraph> graph
         processorGraph->AddProcessor(mixerSource);
     }
     NameMixer();
-    mixerSource->SetVolume(other.mixerSource->GetVolume());
-    mixerSource->SetPan(other.mixerSource->GetPan());
-    mixerSource->SetMute(other.mixerSource->IsMuted());
-    mixerSource->SetSolo(other.mixerSource->IsSoloed());
-    mixerSource->SetPhaseInverted(other.mixerSource->IsPhaseInverted());
+    CopyMixerValues(*other.mixerSource, *mixerSource);
     CopySelectedAutomationParameter(other);
     CopySends(other);
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Source/MixerSource.h"
 #include "Model/TrackImageCache.h"
+#include "Model/TrackKindSupport.h"
 #include "UlvoPersistDDX.h"
 #include "UlvoPersistLog.h"
 
@@ -62,11 +63,7 @@ void TrackGroup::CreateMixer(const MixerSource* templateMixer)
     mixerSource = std::make_shared<MixerSource>(*graph, graph->CreateProcessorId(), GetId());
     if (templateMixer != nullptr)
     {
-        mixerSource->SetVolume(templateMixer->GetVolume());
-        mixerSource->SetPan(templateMixer->GetPan());
-        mixerSource->SetMute(templateMixer->IsMuted());
-        mixerSource->SetSolo(templateMixer->IsSoloed());
-        mixerSource->SetPhaseInverted(templateMixer->IsPhaseInverted());
+        CopyMixerValues(*templateMixer, *mixerSource);
         auto* from = const_cast<MixerSource*>(templateMixer)->GetOutputPin(0);
         auto* to = mixerSource->GetOutputPin(0);
         if (from != nullptr && to != nullptr)

@@ -98,72 +98,63 @@ bool MeterMap::RemoveEntryAtPosition(int64_t uticks)
     return false;
 }
 
-void MeterMap::RemoveEntriesInBars(uint32_t firstBar, uint32_t lastBar)
+namespace
+{
+struct RemovalResult
+{
+    MeterMapEntry replacement;
+    bool fromFirst = false; // bar 1 had to be re-anchored
+};
+
+// Drops the entries whose key (bar or start) lies in [first, last]. When the range covers the
+// start of the map, the first entry after it (or the old first entry) takes over bar 1.
+template <typename Key>
+RemovalResult RemoveEntriesWithKeyIn(std::vector<MeterMapEntry>& entries, Key key, int64_t first, int64_t last,
+                                     bool coversStart)
 {
     if (entries.empty())
         entries.push_back(MeterMapEntry {});
-    MeterMapEntry replacement = entries.front();
-    if (firstBar <= 1)
+    RemovalResult result { entries.front() };
+    if (coversStart)
     {
-        auto after = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.bar > lastBar; });
+        auto after = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return key(e) > last; });
         if (after != entries.end())
-            replacement = *after;
+            result.replacement = *after;
     }
     std::vector<MeterMapEntry> kept;
     for (const auto& e : entries)
-        if (e.bar < firstBar || e.bar > lastBar)
+        if (key(e) < first || key(e) > last)
             kept.push_back(e);
 
-    bool fromFirst = false;
     if (kept.empty())
     {
-        kept.push_back(replacement);
-        kept.front().bar = 1;
-        kept.front().start = 0;
-        fromFirst = true;
+        kept.push_back(result.replacement);
+        result.fromFirst = true;
     }
     else if (kept.front().bar > 1)
+        result.fromFirst = true;
+    if (result.fromFirst)
     {
         kept.front().bar = 1;
         kept.front().start = 0;
-        fromFirst = true;
     }
     entries = std::move(kept);
-    UpdateStarts(fromFirst ? 1 : firstBar);
+    return result;
+}
+} // namespace
+
+void MeterMap::RemoveEntriesInBars(uint32_t firstBar, uint32_t lastBar)
+{
+    const auto result = RemoveEntriesWithKeyIn(
+        entries, [](const MeterMapEntry& e) { return static_cast<int64_t>(e.bar); }, firstBar, lastBar, firstBar <= 1);
+    UpdateStarts(result.fromFirst ? 1 : firstBar);
 }
 
 void MeterMap::RemoveEntriesInRange(int64_t from, int64_t to)
 {
-    if (entries.empty())
-        entries.push_back(MeterMapEntry {});
-    MeterMapEntry replacement = entries.front();
-    if (from == 0)
-    {
-        auto after = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.start > to; });
-        if (after != entries.end())
-            replacement = *after;
-    }
-    std::vector<MeterMapEntry> kept;
-    for (const auto& e : entries)
-        if (e.start < from || e.start > to)
-            kept.push_back(e);
-
-    bool fromFirst = false;
-    if (kept.empty())
-    {
-        kept.push_back(replacement);
-        kept.front().bar = 1;
-        kept.front().start = 0;
-        fromFirst = true;
-    }
-    else if (kept.front().bar > 1)
-    {
-        kept.front().bar = 1;
-        kept.front().start = 0;
-        fromFirst = true;
-    }
-    entries = std::move(kept);
-    UpdateStarts(fromFirst || from != 0 ? 1 : replacement.bar);
+    const auto result =
+        RemoveEntriesWithKeyIn(entries, [](const MeterMapEntry& e) { return e.start; }, from, to, from == 0);
+    UpdateStarts(result.fromFirst || from != 0 ? 1 : result.replacement.bar);
 }
 
 const MeterMapEntry& MeterMap::GetEntryAt(const Time& time) const

@@ -7,8 +7,18 @@
 
 namespace pryx
 {
-class MeterMapEntryPersist final : public pz::UlvoPersist::UlvoPersistObject<MeterMapEntryPersist>,
-                                   public IPersistObjectOwner
+// Both persist objects are their own owners: the owner side forwards straight to Persist.
+template <class Derived>
+class SelfOwnedPersist : public pz::UlvoPersist::UlvoPersistObject<Derived>, public IPersistObjectOwner
+{
+public:
+    pz::UlvoPersist::UlvoPersistStream* GetPersistObject() override { return this; }
+    pz::Result ObjectPersist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override { return this->Persist(version, ddx); }
+    pz::Result OnPersistBegin(pz::UlvoPersist::UlvoPersistDDX&) override { return pz::Result_Success; }
+    pz::Result OnPersistEnd(pz::UlvoPersist::UlvoPersistDDX&) override { return pz::Result_Success; }
+};
+
+class MeterMapEntryPersist final : public SelfOwnedPersist<MeterMapEntryPersist>
 {
 public:
     static constexpr const char* PersistClassName = "pryx::MeterMapEntryPersist";
@@ -18,16 +28,11 @@ public:
     uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("mmpe"); }
     pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;
 
-    pz::UlvoPersist::UlvoPersistStream* GetPersistObject() override { return this; }
-    pz::Result ObjectPersist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override { return Persist(version, ddx); }
-    pz::Result OnPersistBegin(pz::UlvoPersist::UlvoPersistDDX&) override { return pz::Result_Success; }
-    pz::Result OnPersistEnd(pz::UlvoPersist::UlvoPersistDDX&) override { return pz::Result_Success; }
-
 private:
     MeterMapEntry& entry;
 };
 
-class MeterMapPersist final : public pz::UlvoPersist::UlvoPersistObject<MeterMapPersist>, public IPersistObjectOwner
+class MeterMapPersist final : public SelfOwnedPersist<MeterMapPersist>
 {
 public:
     static constexpr const char* PersistClassName = "pryx::MeterMapPersist";
@@ -37,11 +42,6 @@ public:
     uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("mmpm"); }
     // A failed load leaves the meter map as it was.
     pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;
-
-    pz::UlvoPersist::UlvoPersistStream* GetPersistObject() override { return this; }
-    pz::Result ObjectPersist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override { return Persist(version, ddx); }
-    pz::Result OnPersistBegin(pz::UlvoPersist::UlvoPersistDDX&) override { return pz::Result_Success; }
-    pz::Result OnPersistEnd(pz::UlvoPersist::UlvoPersistDDX&) override { return pz::Result_Success; }
 
 private:
     IMeterMap& meterMap;

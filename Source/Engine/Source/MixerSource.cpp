@@ -1,6 +1,7 @@
 #include "Engine/Source/MixerSource.h"
 
 #include "Includes/UlvoPersistTools.h"
+#include "Model/AutomationCollection.h"
 #include "UlvoPersistLog.h"
 
 #include <set>
@@ -29,6 +30,20 @@ MixerSource::MixerSource(IProcessorGraph& owningGraph, int64_t processorId, cons
       solo(MakeMixerParameter(3, "Solo", 0.0)),
       phase(MakeMixerParameter(4, "Phase Invert", 0.0))
 {
+    auto& strip = *pinAutomations.emplace_back(std::make_unique<AutomationCollection>());
+    for (const auto& parameter : { volume, pan, mute, solo, phase })
+        strip.RegisterParameter(parameter);
+}
+
+MixerSource::~MixerSource() = default;
+
+std::vector<AutomationCollection*> MixerSource::GetOutputAutomationCollections()
+{
+    std::vector<AutomationCollection*> collections;
+    collections.reserve(pinAutomations.size());
+    for (const auto& collection : pinAutomations)
+        collections.push_back(collection.get());
+    return collections;
 }
 
 std::vector<std::shared_ptr<IProcessorParameter>> MixerSource::GetParameters() const
@@ -67,7 +82,13 @@ MixerSend& MixerSource::AddSend(int64_t destinationProcessorId, const juce::Uuid
     const auto make = [pin](int32_t type, const char* name, double value)
     { return std::make_shared<ProcessorParameter>(UPID(0, type, pin, -1, name), name, value); };
     sends.push_back({ pin, make(5, "Send Level", 0.0), make(6, "Send Pan", 0.0), make(7, "Send Enabled", 1.0), 0 });
-    return sends.back();
+    auto& send = sends.back();
+    // Pins are only added here, so the new pin's collection goes at its index.
+    while (pinAutomations.size() <= static_cast<size_t>(pin))
+        pinAutomations.push_back(std::make_unique<AutomationCollection>());
+    for (const auto& parameter : { send.level, send.pan, send.enabled })
+        pinAutomations[static_cast<size_t>(pin)]->RegisterParameter(parameter);
+    return send;
 }
 
 bool MixerSource::IsSoloedByOthers() const

@@ -4,17 +4,22 @@
 // strip's values and its output route; the signal path arrives with the engine core.
 #include "Engine/Source/IMixerSource.h"
 #include "Engine/Source/IProcessorGraph.h"
+#include "Model/IAutomationCollectionOwner.h"
 #include "PryxPersistObject.h"
+
+#include <memory>
+#include <vector>
 
 namespace pryx
 {
-class MixerSource : public Processor, public IMixerSource, public IPersistObjectOwner
+class MixerSource : public Processor, public IMixerSource, public IPersistObjectOwner, public IAutomationCollectionOwner
 {
 public:
     static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId("mixs");
 
     // The graph must outlive the processor (it owns it).
     MixerSource(IProcessorGraph& graph, int64_t processorId, const juce::Uuid& uniqueId);
+    ~MixerSource() override;
 
     Processor& GetMixerProcessor() override { return *this; }
 
@@ -43,6 +48,9 @@ public:
 
     std::vector<std::shared_ptr<IProcessorParameter>> GetParameters() const override;
 
+    // Pin 0 carries the strip's parameters, every send pin its send's.
+    std::vector<AutomationCollection*> GetOutputAutomationCollections() override;
+
     pz::UlvoPersist::UlvoPersistStream* GetPersistObject() override { return &mixerPersist; }
     pz::Result ObjectPersist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;
 
@@ -54,6 +62,8 @@ private:
 
     std::shared_ptr<ProcessorParameter> volume, pan, mute, solo, phase;
     std::vector<MixerSend> sends;
+    // One per output pin, in pin order.
+    std::vector<std::unique_ptr<AutomationCollection>> pinAutomations;
     PryxPersistObject<MixerSource, ChunkId, 0, 0> mixerPersist { *this };
 };
 

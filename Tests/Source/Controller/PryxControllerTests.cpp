@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -383,6 +384,82 @@ INSTANTIATE_TEST_SUITE_P(Accounts, PryxControllerAccountSeed,
                          ::testing::Values(AccountSeedCase { "SignedIn", "rt-8f3b1c7e-secret", "Ada Lovelace", "user-42", true },
                                            AccountSeedCase { "NeverSignedIn", "", "", "", false }),
                          [](const ::testing::TestParamInfo<AccountSeedCase>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// Sets raw values in the per-user settings file while no controller runs; an empty value removes.
+void EditUserSettings(const std::map<juce::String, juce::String>& values)
+{
+    const auto file = UserSettingsFile();
+    auto doc = juce::parseXMLIfTagMatches(file, "PROPERTIES");
+    if (doc == nullptr)
+        doc = std::make_unique<juce::XmlElement>("PROPERTIES");
+    for (const auto& [key, value] : values)
+    {
+        for (auto* e = doc->getFirstChildElement(); e != nullptr;)
+        {
+            auto* next = e->getNextElement();
+            if (e->hasTagName("VALUE") && e->getStringAttribute("name") == key)
+                doc->removeChildElement(e, true);
+            e = next;
+        }
+        if (value.isNotEmpty())
+        {
+            auto* e = doc->createNewChildElement("VALUE");
+            e->setAttribute("name", key);
+            e->setAttribute("val", value);
+        }
+    }
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE(doc->writeTo(file, {}));
+}
+
+struct ClientKeyCase
+{
+    const char* name;
+    const char* productionKey;
+    const char* testKey;
+    const char* useTestEndpoints;
+    const char* expected;
+};
+
+void PrintTo(const ClientKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class PryxControllerClientKey : public PryxControllerTest, public ::testing::WithParamInterface<ClientKeyCase>
+{
+protected:
+    void TearDown() override
+    {
+        PryxControllerTest::TearDown();
+        EditUserSettings({ { "ApiClientKey", "" }, { "ApiClientKeyTest", "" }, { "UseTestEndpoints", "" } });
+        auto& client = pz::ZBAPI::ApiClient::GetInstance();
+        client.SetUseTestRestEndpoints(false);
+        client.SetUseTestAccountsEndpoint(false);
+    }
+};
+} // namespace
+
+TEST_P(PryxControllerClientKey, TheStoredKeyOfTheEndpointsInUseReachesTheWebClient)
+{
+    const auto& c = GetParam();
+    controller.reset();
+    EditUserSettings({ { "ApiClientKey", c.productionKey }, { "ApiClientKeyTest", c.testKey }, { "UseTestEndpoints", c.useTestEndpoints } });
+    auto& client = pz::ZBAPI::ApiClient::GetInstance();
+    client.SetClientKey("left over from before");
+
+    controller = std::make_unique<pryx::PryxController>();
+    EXPECT_EQ(client.GetClientKey(), c.expected);
+    EXPECT_EQ(pryx::GetAppConfig()->GetApiClientKey(client.GetUseTestRestEndpoints()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PryxControllerClientKey,
+    ::testing::Values(ClientKeyCase { "Absent", "", "", "", "" },
+                      ClientKeyCase { "Production", "prod-key-1", "test-key-2", "", "prod-key-1" },
+                      ClientKeyCase { "TestService", "prod-key-1", "test-key-2", "4", "test-key-2" },
+                      ClientKeyCase { "TestServiceWithoutItsKey", "prod-key-1", "", "4", "" },
+                      ClientKeyCase { "OtherTestSwitchesKeepProduction", "prod-key-1", "test-key-2", "8", "prod-key-1" }),
+    [](const ::testing::TestParamInfo<ClientKeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PryxControllerTest, StartupListensToTheOnlineServicesAndShutdownLetsGo)
 {

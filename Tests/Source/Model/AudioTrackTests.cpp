@@ -7,15 +7,7 @@ namespace pryx::test
 {
 namespace
 {
-struct AudioTrackFixture : TrackKindFixture<AudioTrack>
-{
-    std::shared_ptr<TestKindServices> kindServices = std::make_shared<TestKindServices>();
-
-    std::shared_ptr<AudioTrack> MakeTrackIn(std::shared_ptr<IProcessorGraph> graph) override
-    {
-        return std::make_shared<AudioTrack>(std::move(graph), base.services, kindServices);
-    }
-};
+using AudioTrackFixture = ServicedTrackKindFixture<AudioTrack>;
 } // namespace
 
 TEST_F(AudioTrackFixture, NewTrackIsNamedWiredAndShowsTheWaveformIcon)
@@ -128,22 +120,8 @@ TEST_F(AudioTrackFixture, SaveAndLoadRestoresTrackMixerAndRecorder)
 TEST_F(AudioTrackFixture, TheAutomaticArmIsNeverStoredAndAlwaysRestored)
 {
     auto track = MakeTrack();
-    track->SetArmed(true);
-    kindServices->autoArmedTrackId = track->GetId();
-
     auto loaded = MakeTrackElsewhere();
-    ASSERT_EQ(LoadChunk(*loaded, SaveChunk(*track)), pz::Result_Success);
-    EXPECT_FALSE(loaded->IsArmed());
-    EXPECT_TRUE(track->IsArmed());
-
-    // A save that fails while writing the recorder still puts the arm back.
-    pz::UlvoPersist::UlvoMemoryStream full;
-    ASSERT_EQ(track->SaveObject(&full, false), pz::Result_Success);
-    const auto recorderAt = FindChunkId(full.GetBuffer(), "arec");
-    ASSERT_NE(recorderAt, std::string::npos);
-    LimitedWriteStream shortStream(recorderAt + 8);
-    EXPECT_NE(track->SaveObject(&shortStream, false), pz::Result_Success);
-    EXPECT_TRUE(track->IsArmed());
+    ASSERT_NO_FATAL_FAILURE(CheckAutomaticArmIsNotStored(*track, *loaded, "arec"));
 
     // A user who disarmed the automatically armed track keeps it disarmed.
     track->SetArmed(false);

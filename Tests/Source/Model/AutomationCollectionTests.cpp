@@ -23,6 +23,20 @@ using pz::UlvoPersist::UlvoMemoryStream;
 const UPID gainId(3, 1, 0, 5, "gain", "Gain");
 const UPID panId(3, 1, 0, 6, "pan", "Pan");
 
+// A collection with gain and pan registered, where most cases start.
+struct GainAndPan
+{
+    AutomationCollection c;
+    std::shared_ptr<ProcessorParameter> gain = MakeParameter(0.0, false, gainId);
+    std::shared_ptr<ProcessorParameter> pan = MakeParameter(0.0, false, panId);
+
+    GainAndPan()
+    {
+        c.RegisterParameter(gain);
+        c.RegisterParameter(pan);
+    }
+};
+
 std::vector<uint8_t> Save(AutomationCollection& c)
 {
     UlvoMemoryStream stream;
@@ -73,11 +87,8 @@ TEST(AutomationCollection, AcceptsAutomationsOnlyForRegisteredParameters)
 
 TEST(AutomationCollection, UpdateReplacesTheEnvelopeOrAddsOne)
 {
-    AutomationCollection c;
-    auto gain = MakeParameter(0.0, false, gainId);
-    auto pan = MakeParameter(0.0, false, panId);
-    c.RegisterParameter(gain);
-    c.RegisterParameter(pan);
+    GainAndPan setup;
+    auto& [c, gain, pan] = setup;
     ASSERT_EQ(c.AddAutomationForParameter(gain), 0);
     const auto live = c.FindAutomation(gainId);
 
@@ -99,11 +110,8 @@ TEST(AutomationCollection, UpdateReplacesTheEnvelopeOrAddsOne)
 
 TEST(AutomationCollection, MergesTheBlockChangesOfAllAutomationsByTime)
 {
-    AutomationCollection c;
-    auto gain = MakeParameter(0.0, false, gainId);
-    auto pan = MakeParameter(0.0, false, panId);
-    c.RegisterParameter(gain);
-    c.RegisterParameter(pan);
+    GainAndPan setup;
+    auto& [c, gain, pan] = setup;
 
     Automation g(gain);
     g.AddNode(40, 0.1, 1.0, false);
@@ -172,11 +180,8 @@ TEST(AutomationCollection, ABusyCollectionLeavesThePreviousBlock)
 
 TEST(AutomationCollection, AFullMapDropsInsteadOfGrowing)
 {
-    AutomationCollection c;
-    auto gain = MakeParameter(0.0, false, gainId);
-    auto pan = MakeParameter(0.0, false, panId);
-    c.RegisterParameter(gain);
-    c.RegisterParameter(pan);
+    GainAndPan setup;
+    auto& [c, gain, pan] = setup;
     for (const auto& parameter : { gain, pan })
     {
         Automation a(parameter);
@@ -217,11 +222,8 @@ TEST(AutomationCollection, ShiftMovesEveryNodeAndCopiesAreDeep)
 
 TEST(AutomationCollection, RoundTripStaysSilentUntilParametersReturn)
 {
-    AutomationCollection c;
-    auto gain = MakeParameter(0.0, false, gainId);
-    auto pan = MakeParameter(0.0, false, panId);
-    c.RegisterParameter(gain);
-    c.RegisterParameter(pan);
+    GainAndPan setup;
+    auto& [c, gain, pan] = setup;
     Automation g(gain);
     g.AddNode(10, 0.25, 1.0, false);
     g.AddNode(70, 0.75, 1.0, false);
@@ -329,8 +331,9 @@ TEST(AutomationCollection, StopsListeningToParametersWhenDestroyed)
     }
 }
 
-// A mixer whose main pin carries the strip's parameters and whose second pin carries one more.
-class CollectingMixer final : public MixerSource, public IAutomationCollectionOwner
+// A mixer whose main pin carries the strip's parameters and whose second pin carries one more
+// (in collections of its own, in place of the mixer's).
+class CollectingMixer final : public MixerSource
 {
 public:
     CollectingMixer(IProcessorGraph& graph, int64_t processorId, const juce::Uuid& uniqueId)
@@ -412,8 +415,8 @@ TEST(TrackAutomation, RoutesEachAutomationToTheCollectionOwningItsParameter)
 TEST(TrackAutomation, ATrackWithoutCollectingProcessorsRefusesAutomations)
 {
     test::TrackFixture f;
-    auto track = f.MakeTrack();
-    Automation a(track->GetVolumeParameter());
+    auto track = f.MakeTrack(false);
+    Automation a(MakeParameter(0.0, false, UPID(0, 0, 0, -1, "Volume")));
     EXPECT_TRUE(track->GetAutomationCollections().empty());
     EXPECT_EQ(track->AddAutomation(a), 9);
     EXPECT_EQ(track->FindAutomation(a.GetUPID()), nullptr);

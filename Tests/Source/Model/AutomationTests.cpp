@@ -3,6 +3,7 @@
 #include "Model/Automation.h"
 
 #include "AutomationTestSupport.h"
+#include "HexTestSupport.h"
 #include "UlvoBasicStream.h"
 #include "UlvoPersistDDX.h"
 
@@ -30,19 +31,7 @@ std::vector<int64_t> Times(const Automation& a)
     return out;
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); ++i)
-    {
-        if (i > 0)
-            out += ' ';
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
+using HexTest::Hex;
 
 std::vector<uint8_t> Save(Automation& a)
 {

@@ -8,15 +8,7 @@ namespace pryx::test
 {
 namespace
 {
-struct MidiTrackFixture : TrackKindFixture<MidiTrack>
-{
-    std::shared_ptr<TestKindServices> kindServices = std::make_shared<TestKindServices>();
-
-    std::shared_ptr<MidiTrack> MakeTrackIn(std::shared_ptr<IProcessorGraph> graph) override
-    {
-        return std::make_shared<MidiTrack>(std::move(graph), base.services, kindServices);
-    }
-};
+using MidiTrackFixture = ServicedTrackKindFixture<MidiTrack>;
 
 // Writes "mdtk" as a build that knows only version 0 would, from a real track's parts.
 class VersionZeroMidiTrack final : public pz::UlvoPersist::UlvoPersistObject<VersionZeroMidiTrack>
@@ -123,21 +115,8 @@ TEST_F(MidiTrackFixture, SaveAndLoadRestoresTrackSourceRecorderAndNoteHeight)
 TEST_F(MidiTrackFixture, TheAutomaticArmIsNeverStoredAndAlwaysRestored)
 {
     auto track = MakeTrack();
-    track->SetArmed(true);
-    kindServices->autoArmedTrackId = track->GetId();
-
     auto loaded = MakeTrackElsewhere();
-    ASSERT_EQ(LoadChunk(*loaded, SaveChunk(*track)), pz::Result_Success);
-    EXPECT_FALSE(loaded->IsArmed());
-    EXPECT_TRUE(track->IsArmed());
-
-    pz::UlvoPersist::UlvoMemoryStream full;
-    ASSERT_EQ(track->SaveObject(&full, false), pz::Result_Success);
-    const auto recorderAt = FindChunkId(full.GetBuffer(), "mrcs");
-    ASSERT_NE(recorderAt, std::string::npos);
-    LimitedWriteStream shortStream(recorderAt + 8);
-    EXPECT_NE(track->SaveObject(&shortStream, false), pz::Result_Success);
-    EXPECT_TRUE(track->IsArmed());
+    ASSERT_NO_FATAL_FAILURE(CheckAutomaticArmIsNotStored(*track, *loaded, "mrcs"));
 }
 
 TEST_F(MidiTrackFixture, CopiesShareOrDuplicateTheSource)

@@ -107,4 +107,36 @@ inline int32_t IconIdOf(const Track& track)
     auto* cache = TrackImageCache::getInstance();
     return cache != nullptr ? cache->GetIconId(track.GetImage()) : -2;
 }
+
+// A kind made with the shared track services and kind services of its own (audio, instrument).
+template <typename Kind>
+struct ServicedTrackKindFixture : TrackKindFixture<Kind>
+{
+    std::shared_ptr<TestKindServices> kindServices = std::make_shared<TestKindServices>();
+
+    std::shared_ptr<Kind> MakeTrackIn(std::shared_ptr<IProcessorGraph> graph) override
+    {
+        return std::make_shared<Kind>(std::move(graph), this->base.services, kindServices);
+    }
+
+    // Arms the track as the automatic arm: a save leaves the arm out and puts it back, also when
+    // the save fails while writing the recorder chunk. Call through ASSERT_NO_FATAL_FAILURE.
+    void CheckAutomaticArmIsNotStored(Kind& track, Kind& loaded, const std::string& recorderChunk)
+    {
+        track.SetArmed(true);
+        kindServices->autoArmedTrackId = track.GetId();
+
+        ASSERT_EQ(LoadChunk(loaded, SaveChunk(track)), pz::Result_Success);
+        EXPECT_FALSE(loaded.IsArmed());
+        EXPECT_TRUE(track.IsArmed());
+
+        pz::UlvoPersist::UlvoMemoryStream full;
+        ASSERT_EQ(track.SaveObject(&full, false), pz::Result_Success);
+        const auto recorderAt = FindChunkId(full.GetBuffer(), recorderChunk);
+        ASSERT_NE(recorderAt, std::string::npos);
+        LimitedWriteStream shortStream(recorderAt + 8);
+        EXPECT_NE(track.SaveObject(&shortStream, false), pz::Result_Success);
+        EXPECT_TRUE(track.IsArmed());
+    }
+};
 } // namespace pryx::test

@@ -3,6 +3,7 @@
 #include "Time/TimeModel.h"
 
 #include "../Model/AutomationTestSupport.h"
+#include "../Model/HexTestSupport.h"
 #include "UlvoBasicStream.h"
 
 #include <gtest/gtest.h>
@@ -65,19 +66,7 @@ struct Fixture
     TimeModel model { clock };
 };
 
-std::string Hex(const std::vector<uint8_t>& bytes, size_t from = 0)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = from; i < bytes.size(); ++i)
-    {
-        if (i > from)
-            out += ' ';
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
+using HexTest::Hex;
 
 TEST(TimeModel, StartsAtAConstant120WithATempoProcessor)
 {

@@ -2,6 +2,7 @@
 #include "Time/MeterMapPersist.h"
 #include "Time/PersistableTime.h"
 
+#include "../Model/HexTestSupport.h"
 #include "TimeTestSupport.h"
 #include "UlvoBasicStream.h"
 
@@ -18,21 +19,8 @@ using pryx::MeterMapPersist;
 using pryx::PersistableTime;
 using pryx::Time;
 using pryx::TimeSignature;
+using HexTest::Hex;
 using pz::UlvoPersist::UlvoMemoryStream;
-
-std::string Hex(const std::vector<uint8_t>& bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); ++i)
-    {
-        if (i > 0)
-            out += ' ';
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
 
 std::vector<uint8_t> Save(pz::UlvoPersist::UlvoPersistStream& object)
 {

@@ -1,0 +1,113 @@
+#pragma once
+
+// The clip of an audio track: plays a stretch of an audio file through the regions of the media
+// clip, with loops and fades. The file is decoded on the message thread into memory when it is
+// opened, so the audio thread only reads samples. Persisted as chunk "aclp".
+#include "Model/MediaClip.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace pryx
+{
+// "a/b\c" -> "a-b-c": names that become file names.
+juce::String ReplacePathSeparators(const juce::String& text);
+
+class AudioClip : public MediaClip
+{
+public:
+    static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId("aclp");
+    static constexpr const char* PersistClassName = "pryx::AudioClip";
+    // Longer sources are refused rather than held in memory.
+    static constexpr int64_t MaxSourceSamples = int64_t(1) << 27;
+
+    AudioClip();
+    // Opens its own reader on the other clip's file.
+    AudioClip(const AudioClip& other);
+    AudioClip& operator=(const AudioClip&) = delete;
+    ~AudioClip() override;
+
+    pz::UlvoPersist::UlvoPersistStream* GetPersistObject() override { return &audioPersistAdapter; }
+    pz::Result PersistAudioClip(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx);
+    pz::Result OnAudioClipPersistEnd(pz::UlvoPersist::UlvoPersistDDX& ddx);
+
+    int GetClipType() const override { return ClipType_Audio; }
+    bool IsMetronomeClip() const override { return m_bIsMetronomeClip; }
+    void SetMetronomeClip(bool on) noexcept { m_bIsMetronomeClip = on; }
+    bool IsPreview() const noexcept { return m_bIsPreview; }
+    void SetPreview(bool on) noexcept { m_bIsPreview = on; }
+
+    // Opens a WAV, FLAC or Ogg file; null with `error` set when it is missing or not audio.
+    static std::shared_ptr<juce::AudioFormatReader> OpenReader(const juce::File& file, juce::String& error);
+    // Decodes the whole reader (empty: no source). False with an error when it cannot be held.
+    bool SetAudioSource(std::shared_ptr<juce::AudioFormatReader> reader);
+    std::shared_ptr<juce::AudioFormatReader> GetAudioSource() const { return reader; }
+    bool IsAudioSourceMissing() const noexcept { return reader == nullptr; }
+    // Opens the clip's file in its media folder; false (the clip stays silent) with an error.
+    bool OpenMediaFile();
+    // Why the source is missing; empty when it is present.
+    const juce::String& GetSourceError() const noexcept { return sourceError; }
+    int GetNumChannels() const noexcept { return m_nNumChannels; }
+
+    double GetOriginalTempo() const override { return m_dOriginalTempo; }
+    void SetOriginalTempo(double bpm) { m_dOriginalTempo = bpm; }
+    bool HasJsonSidecar() const;
+    void DeleteMediaFiles() override;
+
+    // -1 (as 0xFFFFFFFF) without a source.
+    int AddRegion(const Time& position, const Time& dataStart, const Time& dataLength, const Time& end) override;
+
+    // Audio thread. Writes one region into a block starting at `blockStart`; the lock is only
+    // tried, and a busy clip leaves the block as it was.
+    pz::Result RenderRegion(int index, const Time& blockStart, int64_t numFrames, juce::AudioBuffer<float>& out,
+                            int64_t& firstWrittenFrame, int sampleRate);
+    // Audio thread, preview bus: a single-region clip in seconds.
+    pz::Result ReadPreview(int64_t position, int64_t endFrame, juce::AudioBuffer<float>& out, int64_t startFrame,
+                           int sampleRate, bool loop);
+
+private:
+    class PersistAdapter final : public pz::UlvoPersist::UlvoPersistObject<PersistAdapter>
+    {
+    public:
+        static constexpr const char* PersistClassName = "pryx::AudioClip";
+        explicit PersistAdapter(AudioClip& clip) : owner(clip) {}
+        uint32_t GetChunkId() override { return AudioClip::ChunkId; }
+        uint16_t GetMaxVersion() override { return 0; }
+        uint16_t GetMinVersion() override { return 0; }
+        bool IsUnindexed() override { return false; }
+        pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override
+        {
+            return owner.PersistAudioClip(version, ddx);
+        }
+        pz::Result OnPersistEnd(pz::UlvoPersist::UlvoPersistDDX& ddx) override { return owner.OnAudioClipPersistEnd(ddx); }
+
+    private:
+        AudioClip& owner;
+    };
+
+    // The decoded source; replaced only under the region write lock, read under the read lock.
+    struct Source
+    {
+        juce::AudioBuffer<float> samples;
+        double sampleRate = 44100.0;
+    };
+
+    // Source sample at fractional frame `position` (4-point Lagrange); 0 outside unless wrapping.
+    static float SampleAt(const Source& source, int channel, double position, bool wrap) noexcept;
+    void ReadSource(juce::AudioBuffer<float>& out, int outOffset, int count, double sourceFrame, double step,
+                    bool wrap) const noexcept;
+
+    PersistAdapter audioPersistAdapter { *this };
+    std::shared_ptr<juce::AudioFormatReader> reader;
+    std::unique_ptr<Source> source;
+    juce::String sourceError;
+    int32_t m_nNumChannels = 0;
+    double m_dOriginalTempo = 120.0;
+    bool m_bIsMetronomeClip = false;
+    bool m_bIsPreview = false;
+};
+} // namespace pryx
