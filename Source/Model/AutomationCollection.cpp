@@ -300,17 +300,11 @@ pz::Result AutomationCollection::Persist(uint16_t version, pz::UlvoPersist::Ulvo
 pz::Result AutomationCollection::LoadBody(pz::UlvoPersist::UlvoPersistDDX& ddx)
 {
     // A count the remaining bytes cannot hold is damage; checked before anything is allocated.
-    const auto countFits = [&ddx](int64_t count, uint64_t minimumBytes) {
-        uint64_t left = 0;
-        return count >= 0 && ddx.GetStream() != nullptr
-            && pz::UlvoPersist::BytesLeft(*ddx.GetStream(), &left) == pz::Result_Success
-            && static_cast<uint64_t>(count) <= left / minimumBytes;
-    };
 
     // Everything is read first, so a damaged chunk leaves the collection as it was.
     int64_t count = 0;
     ULVO_RETURN_IF_FAILED(ddx.Xfer(count), SourcePath, PersistName);
-    if (!countFits(count, pz::UlvoPersist::ChunkHeaderSize))
+    if (!pz::UlvoPersist::CountFits(ddx.GetStream(), count, pz::UlvoPersist::ChunkHeaderSize))
     {
         pz::Error::LogResult(pz::Result_BadRead, SourcePath, PersistName, __LINE__);
         return pz::Result_BadRead;
@@ -328,7 +322,7 @@ pz::Result AutomationCollection::LoadBody(pz::UlvoPersist::UlvoPersistDDX& ddx)
 
     int64_t parameterCount = 0;
     ULVO_RETURN_IF_FAILED(ddx.Xfer(parameterCount), SourcePath, PersistName);
-    if (!countFits(parameterCount, MinimumUPIDBytes))
+    if (!pz::UlvoPersist::CountFits(ddx.GetStream(), parameterCount, MinimumUPIDBytes))
     {
         pz::Error::LogResult(pz::Result_BadRead, SourcePath, PersistName, __LINE__);
         return pz::Result_BadRead;

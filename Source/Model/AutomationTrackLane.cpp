@@ -136,10 +136,8 @@ pz::Result AutomationTrackLaneCollection::Persist(uint16_t version, pz::UlvoPers
     int64_t count = 0;
     ULVO_RETURN_IF_FAILED(ddx.Xfer(count), SourcePath, fn);
     // Each lane takes at least its id text and a chunk header, so a count the bytes cannot hold is damage.
-    uint64_t left = 0;
     constexpr uint64_t minimumLaneBytes = 4 + 32 + 1 + pz::UlvoPersist::ChunkHeaderSize;
-    if (count < 0 || pz::UlvoPersist::BytesLeft(*ddx.GetStream(), &left) != pz::Result_Success
-        || static_cast<uint64_t>(count) > left / minimumLaneBytes)
+    if (!pz::UlvoPersist::CountFits(ddx.GetStream(), count, minimumLaneBytes))
     {
         pz::Error::LogResult(pz::Result_BadRead, SourcePath, fn, __LINE__);
         return pz::Result_BadRead;

@@ -182,9 +182,7 @@ pz::Result Region::Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& dd
     {
         // Each sync point takes two time chunks and ten bytes, so a count the chunk cannot hold is damage.
         constexpr uint64_t minimumPointBytes = 2 * (pz::UlvoPersist::ChunkHeaderSize + 9) + 10;
-        uint64_t left = 0;
-        if (count < 0 || pz::UlvoPersist::BytesLeft(*ddx.GetStream(), &left) != pz::Result_Success
-            || static_cast<uint64_t>(count) > left / minimumPointBytes)
+        if (!pz::UlvoPersist::CountFits(ddx.GetStream(), count, minimumPointBytes))
         {
             step(pz::Result_BadRead, __LINE__);
             return result;

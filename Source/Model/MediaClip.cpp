@@ -279,9 +279,7 @@ pz::Result MediaClip::PersistSchema0(pz::UlvoPersist::UlvoPersistDDX& ddx)
         }
         else
         {
-            uint64_t left = 0;
-            if (count < 0 || pz::UlvoPersist::BytesLeft(*ddx.GetStream(), &left) != pz::Result_Success
-                || static_cast<uint64_t>(count) > left / MinimumRegionBytes)
+            if (!pz::UlvoPersist::CountFits(ddx.GetStream(), count, MinimumRegionBytes))
             {
                 failed(pz::Result_BadRead, __LINE__);
                 return result;

@@ -152,9 +152,7 @@ pz::Result MediaClipVectorBase::PersistClips(uint16_t version, pz::UlvoPersist::
     if (!saving)
     {
         // Each clip is a chunk with at least its header, so a count the bytes cannot hold is damage.
-        uint64_t left = 0;
-        if (count < 0 || pz::UlvoPersist::BytesLeft(*ddx.GetStream(), &left) != pz::Result_Success
-            || static_cast<uint64_t>(count) > left / pz::UlvoPersist::ChunkHeaderSize)
+        if (!pz::UlvoPersist::CountFits(ddx.GetStream(), count, pz::UlvoPersist::ChunkHeaderSize))
             ULVO_RETURN_IF_FAILED(pz::Result_BadRead, SourcePath, function);
         // Clips of a kind that cannot be made yet are refused, never dropped.
         if (count > 0 && factory == nullptr)

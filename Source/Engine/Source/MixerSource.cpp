@@ -177,9 +177,7 @@ pz::Result MixerSource::PersistSends(pz::UlvoPersist::UlvoPersistDDX& ddx)
     }
 
     // Every send takes at least 8 + 37 + 3 * 8 + 4 bytes.
-    uint64_t left = 0;
-    if (count < 0 || pz::UlvoPersist::BytesLeft(*ddx.GetStream(), &left) != pz::Result_Success
-        || static_cast<uint64_t>(count) > left / 73)
+    if (!pz::UlvoPersist::CountFits(ddx.GetStream(), count, 73))
         ULVO_RETURN_IF_FAILED(pz::Result_BadRead, SourcePath, fn);
     for (int32_t i = 0; i < count; ++i)
     {

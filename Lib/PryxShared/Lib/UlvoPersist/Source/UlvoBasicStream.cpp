@@ -16,6 +16,13 @@ Result BytesLeft(IBasicStream& stream, uint64_t* left)
     return Result_Success;
 }
 
+bool CountFits(IBasicStream* stream, int64_t count, uint64_t minimumBytesEach)
+{
+    uint64_t left = 0;
+    return count >= 0 && stream != nullptr && minimumBytesEach > 0 && BytesLeft(*stream, &left) == Result_Success
+           && static_cast<uint64_t>(count) <= left / minimumBytesEach;
+}
+
 Result UlvoNullWriteStream::Read(void*, uint64_t) { return Result_NotImpl; }
 
 Result UlvoNullWriteStream::Write(const void*, uint64_t count)

@@ -33,6 +33,10 @@ public:
 // Bytes between the position and the end; fails on streams that cannot report their size.
 Result BytesLeft(IBasicStream& stream, uint64_t* left);
 
+// Whether a count read from a stream can be true: not negative, and each item taking at least
+// minimumBytesEach still fits in the bytes left. Checked before anything is made for the items.
+bool CountFits(IBasicStream* stream, int64_t count, uint64_t minimumBytesEach);
+
 // Stores nothing and only counts: the high-water mark is the length the writes would have produced.
 class UlvoNullWriteStream final : public IBasicStream
 {
