@@ -299,9 +299,8 @@ pz::Result AutomationCollection::Persist(uint16_t version, pz::UlvoPersist::Ulvo
 
 pz::Result AutomationCollection::LoadBody(pz::UlvoPersist::UlvoPersistDDX& ddx)
 {
-    // A count the remaining bytes cannot hold is damage; checked before anything is allocated.
-
-    // Everything is read first, so a damaged chunk leaves the collection as it was.
+    // Everything is read first, so a damaged chunk leaves the collection as it was; a count the
+    // remaining bytes cannot hold is damage, checked before anything is allocated.
     int64_t count = 0;
     ULVO_RETURN_IF_FAILED(ddx.Xfer(count), SourcePath, PersistName);
     if (!pz::UlvoPersist::CountFits(ddx.GetStream(), count, pz::UlvoPersist::ChunkHeaderSize))
