@@ -79,7 +79,7 @@ TEST(VoicePool, ReleasingVoicesAreStolenFirstAndTheOldestAmongEquals)
     EXPECT_EQ(notesOf(synth.fading()).back(), 61) << "equal levels: the oldest goes";
 }
 
-TEST(VoicePool, FadedVoicesLeaveThePool)
+TEST(VoicePool, StolenVoicesComeBackSoRepeatedStealingStopsCreatingVoices)
 {
     TestSynth synth(2);
     synth.init(44100, 2);
@@ -88,11 +88,20 @@ TEST(VoicePool, FadedVoicesLeaveThePool)
     synth.send(noteOn(62));
     synth.run(600);
     EXPECT_EQ(synth.created, 3);
-    for (int n = 60; n <= 62; ++n)
+    EXPECT_EQ(synth.getNumFadingVoices(), 0u);
+    EXPECT_EQ(synth.getNumFreeVoices(), 1u) << "the faded voice is back in the pool";
+
+    for (int round = 0; round < 5; ++round)
+    {
+        synth.send(noteOn(70 + round));
+        synth.run(600);
+        EXPECT_EQ(synth.getNumActiveVoices(), 2u) << "the limit holds with a returned voice in the pool";
+    }
+    EXPECT_EQ(synth.created, 3) << "later steals reuse the returned voice";
+    for (int n = 60; n < 75; ++n)
         synth.send(noteOff(n));
     synth.run(4);
-    EXPECT_EQ(synth.getNumFreeVoices(), 2u) << "the stolen voice was dropped, not returned";
-    EXPECT_EQ(synth.getNumFadingVoices(), 0u);
+    EXPECT_EQ(synth.getNumFreeVoices(), 3u);
 }
 
 TEST(VoicePool, RepeatedNoteWithinOneBlockSoundsTwice)

@@ -8,7 +8,7 @@
 #include <memory>
 
 // Polyphonic voice pool over MIDISynth. Voices move between three lists by splicing, so starting, stealing
-// and returning voices allocates nothing; a voice is only created when steals have used up the free list.
+// and returning voices allocates nothing; a voice is only created while stolen voices are still fading.
 // Everything here runs inside generate() with the synth's lock held.
 template <typename Voice>
 class MIDIMultiVoiceSynth : public MIDISynth
@@ -27,16 +27,18 @@ protected:
     // A new voice made for this synth with its current shared settings.
     virtual VoicePtr createVoice() = 0;
 
-    // The voice for a note being started: the last free one, else a new one after stealing down to the limit.
+    // The voice for a note being started: steal down to the limit, then the last free one, else a new one.
+    // Stolen voices come back to the free list once faded, so the pool stops growing after the first steals;
+    // stealing first keeps those returned voices from lifting the number of active voices over the limit.
     virtual VoicePtr allocateVoice()
     {
+        while (static_cast<int32_t>(activeVoices_.size()) >= maxVoices_ && !activeVoices_.empty())
+            stealVoice();
         if (!freeVoices_.empty())
         {
             allocated_.splice(allocated_.end(), freeVoices_, std::prev(freeVoices_.end()));
             return allocated_.back();
         }
-        while (static_cast<int32_t>(activeVoices_.size()) >= maxVoices_ && !activeVoices_.empty())
-            stealVoice();
         allocated_.push_back(createVoice());
         return allocated_.back();
     }
@@ -119,10 +121,17 @@ protected:
         }
         for (auto it = fadingVoices_.begin(); it != fadingVoices_.end();)
         {
+            const auto next = std::next(it);
             Voice& voice = **it;
             if (voice.isActive())
                 voice.render(buffer, numFrames);
-            it = voice.isActive() ? std::next(it) : fadingVoices_.erase(it);
+            if (!voice.isActive())
+            {
+                // Back to the pool rather than freed here on the audio thread.
+                voice.reset();
+                freeVoices_.splice(freeVoices_.end(), fadingVoices_, it);
+            }
+            it = next;
         }
     }
 
