@@ -5,6 +5,15 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PRYX_CODECS REQUIRED IMPORTED_TARGET flac ogg vorbis vorbisenc vorbisfile libpng libjpeg zlib)
 pkg_check_modules(PRYX_GUI_DEPS REQUIRED IMPORTED_TARGET webkit2gtk-4.0 gtk+-3.0 libcurl alsa jack freetype2 fontconfig)
 
+# VST2 hosting uses Debian's fst interface headers through our forwarding headers, which fix
+# the speaker arrangement layout JUCE's host relies on.
+option(PRYX_HOST_VST2 "Host VST2 plug-ins (needs fst-dev)" ON)
+if(PRYX_HOST_VST2)
+  set(PRYX_JUCE_PLUGINHOST_VST 1)
+else()
+  set(PRYX_JUCE_PLUGINHOST_VST 0)
+endif()
+
 set(PRYX_JUCE_MODULES
   juce_core juce_events juce_data_structures juce_cryptography
   juce_graphics juce_gui_basics juce_gui_extra
@@ -19,7 +28,7 @@ set(PRYX_JUCE_DEFINITIONS
   JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
   JUCE_WEB_BROWSER=1
   JUCE_PLUGINHOST_VST3=1
-  JUCE_PLUGINHOST_VST=0
+  JUCE_PLUGINHOST_VST=${PRYX_JUCE_PLUGINHOST_VST}
   JUCE_PLUGINHOST_LADSPA=0
   JUCE_PLUGINHOST_LV2=0
   JUCE_ALSA=1
@@ -47,6 +56,16 @@ foreach(m IN LISTS PRYX_JUCE_MODULES)
 endforeach()
 target_compile_definitions(pryx_juce PUBLIC ${PRYX_JUCE_DEFINITIONS})
 target_include_directories(pryx_juce SYSTEM PUBLIC ${JUCE_MODULES_DIR})
+if(PRYX_HOST_VST2)
+  find_path(PRYX_FST_INCLUDE_DIR pluginterfaces/fst/fst.h)
+  if(NOT PRYX_FST_INCLUDE_DIR)
+    message(FATAL_ERROR "PRYX_HOST_VST2 needs the fst-dev package")
+  endif()
+  # Our forwarding headers come first; they include fst's own.
+  target_include_directories(pryx_juce SYSTEM BEFORE PUBLIC
+    ${CMAKE_SOURCE_DIR}/Lib/PryxShared/ThirdPartyShims/vst2)
+  target_include_directories(pryx_juce SYSTEM PUBLIC ${PRYX_FST_INCLUDE_DIR})
+endif()
 target_link_libraries(pryx_juce PUBLIC PkgConfig::PRYX_CODECS PkgConfig::PRYX_GUI_DEPS dl pthread rt)
 # JUCE's own sources are not ours: no warnings from them.
 target_compile_options(pryx_juce PRIVATE -w)

@@ -7,7 +7,7 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 build="$root/build"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-fi
+# Configured every time so an existing build folder picks up the options too.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPRYX_HOST_VST2=ON -DPRYX_ASAN_PLUGIN_TESTS=ON "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

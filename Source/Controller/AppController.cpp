@@ -76,7 +76,7 @@ void AppController::ApplyFocusChange(bool inForeground)
 
 bool AppController::IsEngineIdle() const
 {
-    if (auto* engine = owner.GetEngineController(); engine != nullptr && engine->GetTransport().IsPlaying())
+    if (auto* engine = owner.GetEngineController(); engine != nullptr && engine->GetTransport()->IsPlaying())
         return false;
     if (auto* playback = owner.GetPlaybackController())
         if (playback->IsRecording(true) || playback->IsPreviewPlaying() || playback->IsSamplerActive())

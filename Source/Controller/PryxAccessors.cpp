@@ -35,6 +35,6 @@ SelectionController* GetSelectionController()
 Transport* GetTransport()
 {
     auto* engine = GetEngineController();
-    return engine != nullptr ? &engine->GetTransport() : nullptr;
+    return engine != nullptr ? engine->GetTransport() : nullptr;
 }
 } // namespace pryx

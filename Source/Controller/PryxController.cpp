@@ -180,7 +180,7 @@ pz::Result PryxController::StartupController()
     auto& deviceManager = DeviceManager::GetInstance();
     deviceManager.Initialize();
     // Without an audio device the program runs silent; the answer is not acted on.
-    deviceManager.OpenAudioDevice();
+    deviceManager.StartDevice();
     ControllerLifecycleLog::Record("DeviceManager", true);
 
     {
@@ -289,7 +289,7 @@ pz::Result PryxController::OnApplicationInitialized()
 bool PryxController::CanQuit()
 {
     if (engineController != nullptr
-        && (engineController->IsOfflineRendering() || engineController->GetTransport().IsPlaying()))
+        && (engineController->IsOfflineRendering() || engineController->GetTransport()->IsPlaying()))
         return false;
     if (modelController != nullptr && (modelController->IsBusy() || ! modelController->PromptToSaveChanges()))
         return false;
@@ -372,11 +372,11 @@ void PryxController::Shutdown()
     if (notificationController != nullptr)
         notificationController->CloseList();
 
-    DeviceManager::GetInstance().CloseAudioDevice();
+    DeviceManager::GetInstance().StopDevice();
 
     if (engineController != nullptr)
     {
-        engineController->GetTransport().Stop(false, false);
+        engineController->GetTransport()->Stop(false, false);
         engineController->Stop();
     }
 
@@ -410,12 +410,8 @@ void PryxController::Shutdown()
             std::this_thread::sleep_until(std::min(giveUp, std::chrono::steady_clock::now() + std::chrono::milliseconds(100)));
     }
 
-    if (engineController != nullptr)
-    {
-        const std::lock_guard<std::recursive_mutex> lock(engineController->GetEngineMutex());
-        if (engineController->IsInitialized())
-            engineController->SetInitialized(false);
-    }
+    if (engineController != nullptr && engineController->IsInitialized())
+        engineController->Shutdown();
 
     if (modelController != nullptr)
         modelController->Shutdown();

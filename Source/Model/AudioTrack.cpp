@@ -11,12 +11,8 @@ constexpr const char* SourcePath = "Source/Model/AudioTrack";
 
 void CopyInputRoute(AudioRecorderSource& from, AudioRecorderSource& to)
 {
-    auto source = from.GetInputPin(0)->GetRoutingInfo();
-    auto target = to.GetInputPin(0)->GetRoutingInfo();
-    target->SetTargetId(source->GetTargetId());
-    target->SetTargetProcessorId(source->GetTargetProcessorId());
-    target->SetChannel(source->GetChannel());
-    target->SetMono(source->IsMono());
+    // The input selection is an input index, first channel and mono switch: copied as a whole.
+    *to.GetInputPin(0)->GetRoutingInfo() = *from.GetInputPin(0)->GetRoutingInfo();
 }
 } // namespace
 
@@ -30,9 +26,10 @@ AudioTrack::AudioTrack(std::shared_ptr<IProcessorGraph> graph, std::shared_ptr<I
         {
             std::scoped_lock lock(graph->GetEngineMutex());
             trackSource = std::make_shared<AudioTrackSource>(*graph, graph->CreateProcessorId(), GetId());
+            trackSource->GetClipSource().SetClipList(clips);
             graph->AddProcessor(trackSource);
             recorderId = graph->CreateProcessorId();
-            recorderSource = std::make_shared<AudioRecorderSource>(recorderId, GetId());
+            recorderSource = std::make_shared<AudioRecorderSource>(*graph, recorderId, GetId());
             graph->AddProcessor(recorderSource);
             ConnectRecorder();
         }
@@ -59,10 +56,11 @@ AudioTrack::AudioTrack(const AudioTrack& other, std::shared_ptr<IProcessorGraph>
     {
         std::scoped_lock lock(processorGraph->GetEngineMutex());
         trackSource = std::make_shared<AudioTrackSource>(*processorGraph, processorGraph->CreateProcessorId(), GetId());
+        trackSource->GetClipSource().SetClipList(clips);
         processorGraph->AddProcessor(trackSource);
         CopyMixerValues(*other.trackSource, *trackSource);
         recorderId = processorGraph->CreateProcessorId();
-        recorderSource = std::make_shared<AudioRecorderSource>(recorderId, GetId());
+        recorderSource = std::make_shared<AudioRecorderSource>(*processorGraph, recorderId, GetId());
         processorGraph->AddProcessor(recorderSource);
         ConnectRecorder();
         recorderSource->SetInputEcho(other.recorderSource->GetInputEcho());

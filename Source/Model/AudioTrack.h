@@ -3,7 +3,7 @@
 // The audio track: a track source that plays the track's clips through its mixer strip, and a
 // recorder that feeds it: input -> recorder -> track source -> output. Persisted as "autk".
 #include "Engine/Source/AudioRecorderSource.h"
-#include "Engine/Source/MixerSource.h"
+#include "Engine/Source/AudioTrackSource.h"
 #include "Model/ITrackKindServices.h"
 #include "Model/MediaClipVector.h"
 #include "Model/Track.h"

@@ -16,9 +16,11 @@ constexpr const char* PersistName = "pryx::Automation::Persist";
 constexpr int64_t QuarterUTicks = 960000000;
 constexpr int32_t AutomationNotification = 7;
 
+// The tempo envelope's id is the empty one, display text included: a strip's "Volume" differs
+// from it only by its display text.
 bool IsEmptyId(const UPID& id) noexcept
 {
-    return id.Equals(UPID(), true);
+    return id.Equals(UPID(), false);
 }
 
 int32_t UpperIndex(const AutomationPoints& list, int64_t t) noexcept
@@ -200,7 +202,7 @@ void Automation::RefreshFromParameter()
     double s = description.step / (description.maximum - description.minimum);
     s = std::isnan(s) ? 0.0 : std::clamp(s, 0.0, 1.0);
     step = s > 0.0 ? s : 0.001;
-    parameterStepped.store(description.stepped);
+    parameterStepped.store(description.isOnOff != 0);
     parameterDefault.store(p->ToNormalised(description.defaultValue));
 
     const juce::ScopedWriteLock writeLock(lock);
@@ -979,7 +981,7 @@ void Automation::TransportTimeSet(int64_t previousUTicks, int64_t newUTicks)
     cursor.store(FirstIndexAfter(newUTicks));
 }
 
-void Automation::OnParameterValueChanged(const UPID& id)
+void Automation::onParameterValueChanged(const UPID& id, double)
 {
     const auto p = parameter;
     if (p == nullptr || applyingValue || !id.Equals(upid, false) || !recording.load())
@@ -989,7 +991,7 @@ void Automation::OnParameterValueChanged(const UPID& id)
     lastValue = x;
 }
 
-void Automation::OnParameterGesture(const UPID& id, int32_t kind, double)
+void Automation::onParameterEditing(const UPID& id, int kind, double)
 {
     const auto p = parameter;
     if (p == nullptr || !id.Equals(upid, false))

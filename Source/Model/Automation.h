@@ -177,8 +177,8 @@ public:
     void TransportTimeSet(int64_t previousUTicks, int64_t newUTicks);
 
     // Parameter notifications (message thread).
-    void OnParameterValueChanged(const UPID& id) override;
-    void OnParameterGesture(const UPID& id, int32_t kind, double plainValue) override;
+    void onParameterValueChanged(const UPID& id, double value) override;
+    void onParameterEditing(const UPID& id, int kind, double plainValue) override;
 
     uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("auto"); }
     uint16_t GetMaxVersion() override { return 0; }

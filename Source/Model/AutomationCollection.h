@@ -110,8 +110,8 @@ public:
 
     // Parameter notifications. Creating an automation by touch needs the undo actions, which do
     // not exist yet, so gestures are not acted on.
-    void OnParameterValueChanged(const UPID&) override {}
-    void OnParameterGesture(const UPID&, int32_t, double) override {}
+    void onParameterValueChanged(const UPID&, double) override {}
+    void onParameterEditing(const UPID&, int, double) override {}
 
     uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("autc"); }
     uint16_t GetMaxVersion() override { return 0; }

@@ -6,6 +6,8 @@
 #include "Time/Time.h"
 #include "UlvoPersistStream.h"
 
+#include <cstdint>
+
 namespace pryx
 {
 class IProjectFileParts
@@ -15,6 +17,8 @@ public:
 
     virtual pz::UlvoPersist::UlvoPersistStream& GetMetronomePersist() = 0;
     virtual pz::UlvoPersist::UlvoPersistStream& GetTimeModelPersist() = 0;
+    // The graph id the metronome is filed under; -1 when it is not in the project's graph.
+    virtual int64_t GetMetronomeProcessorId() const { return -1; }
 
     virtual Time GetNowTime() = 0;
     virtual void SetNowTime(const Time& time) = 0;

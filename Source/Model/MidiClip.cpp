@@ -471,9 +471,9 @@ std::shared_ptr<IProcessorParameter> MidiClip::GetControllerParameter(const UPID
     info.step = 1.0;
     info.unit = table.unit;
     info.scale = table.scale;
-    info.onOff = table.isOnOff != 0;
-    info.isFinal = table.isFinal != 0;
-    info.stepped = true;
+    // Whole numbers: automation holds each node's value until the next.
+    info.isOnOff = 1;
+    info.isFinal = table.isFinal;
     auto parameter = std::make_shared<ProcessorParameter>(entry->identifier, std::move(info), table.defaultValue);
     controllerParameters.push_back(parameter);
     automationCollection->RegisterParameter(parameter);

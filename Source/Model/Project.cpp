@@ -2,7 +2,9 @@
 
 #include "Engine/Source/IProcessorGraph.h"
 #include "Engine/Source/MixerSource.h"
+#include "Engine/Source/ProcessorSink.h"
 #include "Model/ColourPalette.h"
+#include "Model/IProjectFileParts.h"
 #include "Model/TrackGroup.h"
 #include "Model/TrackImageCache.h"
 
@@ -34,9 +36,9 @@ Project::Project(std::shared_ptr<IProcessorGraph> processorGraph, std::shared_pt
     std::scoped_lock lock(graph->GetEngineMutex());
     // The render root that feeds the device; its mixer part is what the project file keeps of it.
     sinkProcessorId = graph->CreateProcessorId();
-    sink = std::make_shared<MixerSource>(*graph, sinkProcessorId, GetSinkUniqueId());
+    sink = graph->CreateProcessorSink(sinkProcessorId);
+    sink->SetUniqueId(GetSinkUniqueId());
     sink->SetName("Sink");
-    graph->AddProcessor(sink);
     // The preview bus's mixer part, routed to the sink.
     previewProcessorId = graph->CreateProcessorId();
     previewMixer = std::make_shared<MixerSource>(*graph, previewProcessorId, juce::Uuid());
@@ -44,6 +46,30 @@ Project::Project(std::shared_ptr<IProcessorGraph> processorGraph, std::shared_pt
     graph->AddProcessor(previewMixer);
     SetRouteToSink(*previewMixer->GetOutputPin(0)->GetRoutingInfo(), *sink);
     ConnectPreviewBus();
+    ConnectMetronome();
+}
+
+void Project::ConnectMetronome()
+{
+    auto* parts = services->GetFileParts();
+    if (graph == nullptr || sink == nullptr || parts == nullptr)
+        return;
+    const int64_t id = parts->GetMetronomeProcessorId();
+    auto metronome = id >= 0 ? graph->GetProcessor(id) : nullptr;
+    auto pin = metronome != nullptr ? metronome->GetOutputPin(0) : nullptr;
+    if (pin == nullptr)
+        return;
+    auto route = pin->GetRoutingInfo();
+    if (route->GetTargetId().isNull())
+        SetRouteToSink(*route, *sink);
+    ResolveRouteTarget(*route);
+    const int64_t target = route->GetTargetProcessorId();
+    if (target < 0 || graph->GetProcessor(target) == nullptr)
+        return;
+    if (target == sinkProcessorId && route->GetTargetInputPin() >= sink->GetNumInputPins())
+        route->SetTargetInputPin(0);
+    if (!graph->IsConnected(id, 0, target, route->GetTargetInputPin()))
+        graph->Connect(id, 0, target, route->GetTargetInputPin());
 }
 
 Project::~Project()

@@ -104,6 +104,8 @@ public:
     int64_t GetPreviewProcessorId() const { return previewProcessorId; }
     void ConnectPreviewBus();
     void DisconnectPreviewBus();
+    // Connects the file parts' metronome along its route, the sink when it has none.
+    void ConnectMetronome();
     std::shared_ptr<Arranger::PryxArrangerController> GetArrangerController() const { return arrangerController; }
     std::shared_ptr<pz::Lyrics::PryxLyricsController> GetLyricsController() const { return lyricsController; }
 

@@ -143,8 +143,8 @@ void Project::ReconnectAllTracks()
 {
     for (const auto& track : TrackList(flatList))
         attachToGraph(track);
-    // The metronome joins here once the engine has one.
     ConnectPreviewBus();
+    ConnectMetronome();
 }
 
 void Project::ConnectPreviewBus()

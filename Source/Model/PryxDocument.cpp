@@ -1,6 +1,7 @@
 #include "Model/PryxDocument.h"
 
 #include "Engine/Source/IProcessorGraph.h"
+#include "Engine/Source/MetronomeProcessorSource.h"
 #include "Engine/Source/Processor.h"
 #include "PryxShared/Platform/FileReplace.h"
 #include "Time/ITimeManager.h"
@@ -60,11 +61,14 @@ bool MakeFolder(const juce::File& folder)
     return folder.isDirectory() || folder.createDirectory().wasOk();
 }
 
-// Holds the tempo parameter until the metronome, which owns it, exists.
+// What the time model asks for the tempo parameter. The tempo envelope carries the empty id,
+// which, with the display text ignored, would also match a pin strip's "Volume"; so the holder
+// answers the metronome's own tempo, found by its full id.
 class TempoHolder final : public Processor
 {
 public:
-    TempoHolder() : Processor(-1, juce::Uuid(), 0, 0)
+    TempoHolder(IEngineController& engine, std::shared_ptr<MetronomeProcessorSource> metronomeToUse)
+        : Processor(engine), metronome(std::move(metronomeToUse))
     {
         ProcessorParameterInfo info;
         info.name = "Tempo";
@@ -74,14 +78,36 @@ public:
         info.step = 0.01;
         tempo = std::make_shared<ProcessorParameter>(TimeModel::TempoParameterId(), info, TimeModel::DefaultTempo);
     }
-    std::vector<std::shared_ptr<IProcessorParameter>> GetParameters() const override { return { tempo }; }
+    std::shared_ptr<IProcessorParameter> FindParameter(const UPID& upid, bool ignoreDisplayText) const override
+    {
+        if (metronome != nullptr)
+        {
+            const auto own = metronome->GetTempoParameter();
+            return upid.Equals(TimeModel::TempoParameterId(), ignoreDisplayText) && own != nullptr
+                     ? metronome->FindParameter(own->getUPID(), false)
+                     : nullptr;
+        }
+        return FindInList({ tempo }, upid, ignoreDisplayText);
+    }
 
 private:
+    std::shared_ptr<MetronomeProcessorSource> metronome;
+    // Only without a metronome.
     std::shared_ptr<ProcessorParameter> tempo;
 };
+
+std::shared_ptr<MetronomeProcessorSource> MakeMetronome(IEngineController* engine, IProcessorGraph* graph, int64_t& id)
+{
+    if (graph != nullptr)
+    {
+        id = graph->AllocateProcessorId();
+        return graph->CreateMetronomeProcessorSource(id);
+    }
+    return engine != nullptr ? std::make_shared<MetronomeProcessorSource>(*engine) : nullptr;
+}
 } // namespace
 
-// The metronome's place in the project file. The metronome processor does not exist yet, so the
+// The metronome's place in the project file when there is no engine, and so no metronome: the
 // chunk carries no fields; on load its body is skipped.
 class DocumentFileParts::MetronomeChunk final : public pz::UlvoPersist::UlvoPersistObject<MetronomeChunk>
 {
@@ -94,19 +120,28 @@ public:
     }
 };
 
-DocumentFileParts::DocumentFileParts(ITimeManager& timeManagerToUse)
-    : metronome(std::make_unique<MetronomeChunk>()),
-      tempoProcessor(std::make_shared<TempoHolder>()),
+DocumentFileParts::DocumentFileParts(ITimeManager& timeManagerToUse, IEngineController* engine,
+                                     std::shared_ptr<IProcessorGraph> graphToUse)
+    : emptyMetronomeChunk(std::make_unique<MetronomeChunk>()),
+      graph(std::move(graphToUse)),
+      metronome(MakeMetronome(graph != nullptr ? graph->GetEngineController() : engine, graph.get(), metronomeId)),
+      tempoProcessor(engine != nullptr ? std::make_shared<TempoHolder>(*engine, metronome) : nullptr),
       timeModel(timeManagerToUse)
 {
     timeModel.SetTempoProcessor(tempoProcessor);
 }
 
-DocumentFileParts::~DocumentFileParts() = default;
+DocumentFileParts::~DocumentFileParts()
+{
+    if (graph != nullptr && metronome != nullptr && graph->FindProcessor(metronomeId) == metronome)
+        graph->RemoveProcessor(metronomeId);
+}
 
 pz::UlvoPersist::UlvoPersistStream& DocumentFileParts::GetMetronomePersist()
 {
-    return *metronome;
+    if (metronome != nullptr)
+        return *metronome->GetPersistObject();
+    return *emptyMetronomeChunk;
 }
 
 void DocumentFileParts::AttachTransport(Transport* transportToUse)
@@ -214,7 +249,7 @@ PryxDocument::~PryxDocument()
 PryxDocument::Slot PryxDocument::MakeSlot()
 {
     Slot slot;
-    slot.parts = std::make_unique<DocumentFileParts>(timeManager);
+    slot.parts = std::make_unique<DocumentFileParts>(timeManager, graph != nullptr ? graph->GetEngineController() : nullptr, graph);
     slot.project = std::make_unique<Project>(graph, std::make_shared<Services>(baseServices, *slot.parts));
     return slot;
 }

@@ -16,22 +16,30 @@
 namespace pryx
 {
 class ITimeManager;
+class IEngineController;
+class IProcessorGraph;
+class MetronomeProcessorSource;
 class Processor;
 class Transport;
 
-// The project's file parts that the time side and the engine will own: the time model, the
-// metronome's chunk and the transport's now time and cycle. Until the metronome persists itself,
-// its chunk is written empty; the times go to the transport once one is attached and are kept
-// here until then.
+// The project's file parts that the time side and the engine own: the time model, the metronome
+// (whose chunk holds the project's tempo and meter settings) and the transport's now time and
+// cycle. The times go to the transport once one is attached and are kept here until then.
 class DocumentFileParts final : public IProjectFileParts
 {
 public:
-    explicit DocumentFileParts(ITimeManager& timeManager);
+    // The metronome is made by the graph's factory and filed there while these parts live; with
+    // only an engine it is made unfiled. Without an engine there is no metronome and no tempo
+    // parameter, and the metronome's chunk is written empty.
+    DocumentFileParts(ITimeManager& timeManager, IEngineController* engine,
+                      std::shared_ptr<IProcessorGraph> graph = nullptr);
     ~DocumentFileParts() override;
 
     pz::UlvoPersist::UlvoPersistStream& GetMetronomePersist() override;
     pz::UlvoPersist::UlvoPersistStream& GetTimeModelPersist() override { return timeModel; }
     TimeModel& GetTimeModel() { return timeModel; }
+    std::shared_ptr<MetronomeProcessorSource> GetMetronome() const { return metronome; }
+    int64_t GetMetronomeProcessorId() const override { return metronome != nullptr ? metronomeId : -1; }
 
     // The transport that holds the position and the cycle from now on; it takes over the values
     // kept so far. Null keeps them here again.
@@ -49,7 +57,11 @@ public:
 private:
     class MetronomeChunk;
 
-    std::unique_ptr<MetronomeChunk> metronome;
+    std::unique_ptr<MetronomeChunk> emptyMetronomeChunk;
+    std::shared_ptr<IProcessorGraph> graph;
+    // Set while the metronome is made, so declared before it.
+    int64_t metronomeId = -1;
+    std::shared_ptr<MetronomeProcessorSource> metronome;
     // Holds the tempo parameter the time model's tempo automation drives.
     std::shared_ptr<Processor> tempoProcessor;
     TimeModel timeModel;

@@ -70,7 +70,7 @@ std::shared_ptr<RoutingInfo> Track::GetInputRoutingInfo() const
     auto recorder = GetRecorder();
     if (recorder == nullptr)
         return nullptr;
-    auto* pin = recorder->GetRecorderProcessor().GetInputPin(0);
+    auto pin = recorder->GetRecorderProcessor().GetInputPin(0);
     return pin != nullptr ? pin->GetRoutingInfo() : nullptr;
 }
 
@@ -79,7 +79,7 @@ std::shared_ptr<RoutingInfo> Track::GetOutputRoutingInfo() const
     auto mixer = GetMixerSource();
     if (mixer == nullptr)
         return nullptr;
-    auto* pin = mixer->GetMixerProcessor().GetOutputPin(0);
+    auto pin = mixer->GetMixerProcessor().GetOutputPin(0);
     return pin != nullptr ? pin->GetRoutingInfo() : nullptr;
 }
 
@@ -397,32 +397,33 @@ std::shared_ptr<IProcessorParameter> Track::GetSendPanParameter(int64_t destinat
 bool Track::IsSendEnabled(int64_t destination, const juce::Uuid& target) const
 {
     const auto* send = FindSend(destination, target);
-    return send == nullptr || send->enabled->GetValue() != 0.0;
+    return send == nullptr || send->IsEnabled();
 }
 
 void Track::SetSendEnabled(int64_t destination, bool on, const juce::Uuid& target)
 {
     if (const auto* send = FindSend(destination, target))
-        send->enabled->SetValue(on ? 1.0 : 0.0, true);
+        send->SetEnabled(on);
 }
 
 std::shared_ptr<IProcessorParameter> Track::GetSendEnabledParameter(int64_t destination, const juce::Uuid& target) const
 {
     const auto* send = FindSend(destination, target);
-    return send != nullptr ? send->enabled : nullptr;
+    // The send's "Pin bypass": on while the send is off.
+    return send != nullptr ? send->bypass : nullptr;
 }
 
 int32_t Track::GetSendSource(int64_t destination, const juce::Uuid& target) const
 {
     const auto* send = FindSend(destination, target);
-    return send != nullptr ? send->sourcePoint : 0;
+    return send != nullptr ? send->GetSourcePoint() : 0;
 }
 
 void Track::SetSendSource(int64_t destination, int32_t sourcePoint, const juce::Uuid& target)
 {
     if (auto mixer = GetMixerSource())
         if (auto* send = mixer->FindSend(destination, target))
-            send->sourcePoint = sourcePoint;
+            send->SetSourcePoint(sourcePoint);
 }
 
 // Automations -----------------------------------------------------------------------------------
@@ -664,7 +665,7 @@ void Track::CopySends(const IPryxTrack& source)
     const int64_t sourceId = sourceMixer->GetMixerProcessor().GetProcessorId();
 
     // Sends that reach the source.
-    for (const auto& processor : processorGraph->GetProcessors())
+    for (const auto& [id, processor] : processorGraph->GetProcessors())
     {
         auto* sender = dynamic_cast<MixerSource*>(processor.get());
         if (sender == nullptr)
@@ -672,7 +673,7 @@ void Track::CopySends(const IPryxTrack& source)
         for (const auto& send : sender->GetSends())
         {
             auto routing = sender->GetOutputPin(send.pin)->GetRoutingInfo();
-            if (routing->GetTargetProcessorId() != sourceId || !routing->GetTargetId().isNull())
+            if (routing->GetTargetProcessorId() != sourceId || !routing->GetSendId().isNull())
                 continue;
             services->AddSend(*sender, *ownMixer, juce::Uuid::null(), false);
         }
@@ -688,7 +689,7 @@ void Track::CopySends(const IPryxTrack& source)
                 continue;
             auto routing = sourceStrip->GetOutputPin(send.pin)->GetRoutingInfo();
             if (auto* destination = dynamic_cast<MixerSource*>(processorGraph->GetProcessor(routing->GetTargetProcessorId()).get()))
-                services->AddSend(*ownMixer, *destination, routing->GetTargetId(), false);
+                services->AddSend(*ownMixer, *destination, routing->GetSendId(), false);
         }
     }
 }

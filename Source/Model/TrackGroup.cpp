@@ -64,8 +64,8 @@ void TrackGroup::CreateMixer(const MixerSource* templateMixer)
     if (templateMixer != nullptr)
     {
         CopyMixerValues(*templateMixer, *mixerSource);
-        auto* from = const_cast<MixerSource*>(templateMixer)->GetOutputPin(0);
-        auto* to = mixerSource->GetOutputPin(0);
+        auto from = templateMixer->GetOutputPin(0);
+        auto to = mixerSource->GetOutputPin(0);
         if (from != nullptr && to != nullptr)
             *to->GetRoutingInfo() = *from->GetRoutingInfo();
     }

@@ -546,18 +546,20 @@ void TimeManager::Tick(int64_t n)
     int64_t remaining = n;
     int64_t done = 0;
 
-    if (t->IsCountingIn() && GetCountInElapsedSamples() >= countIn)
+    if (t->IsCountingIn() && GetCountInElapsedSamples() + n > countIn)
     {
-        const int64_t over = std::max<int64_t>(0, GetCountInElapsedSamples() - countIn);
-        if (over > 0)
+        // The count-in ends inside this block: its last samples, then the song from exactly where
+        // recording starts, so no song position is played twice or skipped.
+        const int64_t first = std::clamp<int64_t>(countIn - GetCountInElapsedSamples(), 0, n);
+        if (first > 0)
         {
-            RenderPiece(0, over);
-            AdvanceElapsed(over);
+            RenderPiece(0, first);
+            AdvanceElapsed(first);
         }
-        SetNowTime(nowAtStart);
+        SetNowTime(recordStartPosition);
         t->EndCountIn();
-        remaining = n - over;
-        done = over;
+        remaining = n - first;
+        done = first;
     }
     else if (!recording && t->GetState() == ITransport::Playing && loopEnd > 1 && t->IsLoopActive())
     {

@@ -1,4 +1,5 @@
 // Lookups by id and renumbering in a project with many tracks.
+#include "Engine/Source/EngineController.h"
 #include "Engine/Source/ProcessorGraph.h"
 #include "Model/Project.h"
 #include "Model/TrackGroup.h"
@@ -17,8 +18,8 @@ public:
 struct BigProject
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    std::recursive_mutex engineMutex;
-    std::shared_ptr<pryx::ProcessorGraph> graph = std::make_shared<pryx::ProcessorGraph>(engineMutex);
+    pryx::EngineController engine { nullptr };
+    std::shared_ptr<pryx::ProcessorGraph> graph = std::make_shared<pryx::ProcessorGraph>(engine);
     pryx::Project project { graph, std::make_shared<IndexedServices>() };
     std::vector<juce::Uuid> ids;
 

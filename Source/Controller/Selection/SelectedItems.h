@@ -43,13 +43,44 @@ enum ESelectionMode : int32_t
     ESelectionMode_FromModifiers = 8,
 };
 
-// A selected stretch of a lane's time line.
+// A selected stretch of a lane's time line, kept as given: the end may lie before the start.
 struct TimeRange
 {
-    Time earlier = Time::FromUTicks(0);
-    Time later = Time::FromUTicks(0);
+    Time start = Time::FromUTicks(0);
+    Time end = Time::FromUTicks(0);
 
-    bool operator==(const TimeRange& other) const noexcept { return earlier == other.earlier && later == other.later; }
+    // Decided in the start's kind; a NaN never reverses a range.
+    bool IsReversed() const noexcept
+    {
+        return start.GetKind() == Time::UTicks ? start.GetUTicks() > end.GetUTicks() : start.GetValue() > end.GetValue();
+    }
+    Time GetEarlier() const noexcept { return IsReversed() ? end : start; }
+    Time GetLater() const noexcept { return IsReversed() ? start : end; }
+    // The earlier endpoint is not before the later one.
+    bool IsEmpty() const noexcept { return !(GetEarlier() < GetLater()); }
+
+    // The range stretched or shrunk to t: its start is the kept endpoint and its end t. Within the
+    // range the endpoint nearer to t moves; values are read in t's kind.
+    TimeRange ExtendedTo(const Time& t) const noexcept
+    {
+        const auto value = [&t](const Time& x) { return t.GetKind() == Time::UTicks ? static_cast<double>(x.GetUTicks()) : x.GetValue(); };
+        const Time lo = GetEarlier();
+        const Time hi = GetLater();
+        const double tv = value(t), lv = value(lo), hv = value(hi);
+        if (tv == lv || tv == hv)
+            return *this;
+        if (lv < tv && tv < hv)
+            return { tv - lv < hv - tv ? hi : lo, t };
+        return { tv < lv ? hi : lo, t };
+    }
+
+    // Independent of the stored order; endpoints of different kinds are never equal.
+    bool operator==(const TimeRange& other) const noexcept
+    {
+        const auto same = [](const Time& a, const Time& b)
+        { return a.GetKind() == b.GetKind() && (a.GetKind() == Time::UTicks ? a.GetUTicks() == b.GetUTicks() : a.GetValue() == b.GetValue()); };
+        return same(GetEarlier(), other.GetEarlier()) && same(GetLater(), other.GetLater());
+    }
 };
 
 template <int Type>

@@ -10,6 +10,9 @@
 
 namespace pryx
 {
+class SelectionController;
+class UndoableSaveRestoreSelection;
+
 template <typename T>
 class PryxUndoable : public juce::UndoableAction
 {
@@ -36,6 +39,14 @@ public:
         child.reset();
         UndoChildren(true);
         return nullptr;
+    }
+
+    // Snapshots the whole selection as a child; performed before the parent's own change, so undoing
+    // the parent puts the selection back last. Callers include "Controller/Selection/SelectionUndo.h".
+    template <typename S = UndoableSaveRestoreSelection>
+    std::shared_ptr<S> PerformSaveRestoreSelection(SelectionController* selection, bool clear = false)
+    {
+        return PerformChild<S>(selection, clear);
     }
 
     // Undoes the children from the last to the first; with release they are dropped.

@@ -26,6 +26,17 @@ class EngineScheduler;
 class IEngineController
 {
 public:
+    // Told when an offline bounce starts, progresses and ends.
+    class BounceProgressListener
+    {
+    public:
+        virtual ~BounceProgressListener() = default;
+        virtual void OnBounceStarted() = 0;
+        virtual void OnBounceFinished(bool cancelled) = 0;
+        // percent 0 to 100; setting *cancel to true stops the bounce.
+        virtual void OnBounceProgress(float percent, bool* cancel) = 0;
+    };
+
     virtual ~IEngineController() = default;
 
     // Valid while the engine lives.
@@ -48,6 +59,9 @@ public:
     // (inputSide false) or its input channels from firstChannel on.
     virtual pz::Result ProvideRenderBuffer(juce::AudioBuffer<float>& buffer, bool inputSide, int firstChannel,
                                            int channelCount) = 0;
+    // The piece of the device block being rendered; the input side is handed out from its start,
+    // so a block rendered in pieces records each input sample once. Called by the sink per piece.
+    virtual void SetRenderSegment(int64_t start, int64_t length) = 0;
     virtual juce::AudioFormat* FindFormatForFileExtension(const juce::String& extension) = 0;
 
     // Held by the message thread around graph changes and by the render entry around each block.

@@ -9,7 +9,8 @@ namespace
 constexpr const char* SourcePath = "Source/Engine/Source/MidiRecorderSource";
 } // namespace
 
-MidiRecorderSource::MidiRecorderSource(int64_t processorId, const juce::Uuid& uniqueId) : RecorderSource(processorId, uniqueId)
+MidiRecorderSource::MidiRecorderSource(IProcessorGraph& graph, int64_t processorId, const juce::Uuid& uniqueId)
+    : RecorderSource(graph, processorId, uniqueId, MidiKind)
 {
 }
 
@@ -32,8 +33,8 @@ pz::Result MidiRecorderSource::Persist(uint16_t version, pz::UlvoPersist::UlvoPe
 
     if (echo < 0 || echo > 2)
         ULVO_RETURN_IF_FAILED(pz::Result_OutOfRange, SourcePath, fn);
-    arm->SetValue(armed ? 1.0 : 0.0, false);
-    inputEcho->SetValue(echo, false);
+    armParameter->SetValue(armed ? 1.0 : 0.0, false);
+    inputEchoParameter->SetValue(echo, false);
     SetInputRouting(routingFlag, routingValue);
     return pz::Result_Success;
 }

@@ -17,10 +17,11 @@ public:
     static constexpr const char* PersistClassName = "pryx::MidiRecorderSource";
     static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId("mrcs");
 
-    MidiRecorderSource(int64_t processorId, const juce::Uuid& uniqueId);
+    MidiRecorderSource(IProcessorGraph& graph, int64_t processorId, const juce::Uuid& uniqueId);
 
-    // MIDI takes are counted in events, not samples; nothing is recorded yet.
-    int64_t GetRecordedSampleCount() const override { return 0; }
+    // MIDI needs no latency shift; takes are measured in micro-ticks.
+    int64_t GetRecordingLatency() const override { return 0; }
+    int32_t GetTakeTimeKind() const override { return Time::UTicks; }
 
     // The two values of the input route: whether it follows the default input, and the input.
     bool GetInputRoutingFlag() const noexcept { return inputRoutingFlag; }

@@ -6,7 +6,7 @@ namespace pryx
 {
 MidiTrackSource::MidiTrackSource(IProcessorGraph& owningGraph, int64_t processorId, const juce::Uuid& uniqueId)
     : MixerSource(owningGraph, processorId, uniqueId),
-      recorder(std::make_shared<MidiRecorderSource>(owningGraph.CreateProcessorId(), uniqueId))
+      recorder(std::make_shared<MidiRecorderSource>(owningGraph, owningGraph.CreateProcessorId(), uniqueId))
 {
 }
 

@@ -30,6 +30,20 @@ struct BufferTimes
     int64_t uticks = 0;
 };
 
-// The flag word of one render stage.
+// The flag word of one render stage. Callees may set or clear bits for their caller.
 using RenderFlags = uint32_t;
+
+namespace RenderFlag
+{
+inline constexpr RenderFlags Prepare = 0x001;      // stage 1
+inline constexpr RenderFlags Render = 0x002;       // stage 2
+inline constexpr RenderFlags Finish = 0x004;       // stage 3
+inline constexpr RenderFlags Solo = 0x008;         // some processor on the path is soloed
+inline constexpr RenderFlags SoloAux = 0x010;      // cleared with Solo before each pull in stage 1
+inline constexpr RenderFlags Offline = 0x020;      // export or bounce
+inline constexpr RenderFlags PassMarker = 0x040;   // survives only pins that saw it in stage 1
+inline constexpr RenderFlags SoloSeen = 0x080;     // the pulling input pin has seen solo
+inline constexpr RenderFlags Compensated = 0x100;  // cleared by pins whose delay line gave nothing
+} // namespace RenderFlag
+
 } // namespace pryx

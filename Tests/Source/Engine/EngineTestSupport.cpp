@@ -1,8 +1,5 @@
 #include "EngineTestSupport.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace pryx::test
 {
 TestEngineController::TestEngineController()
@@ -11,16 +8,6 @@ TestEngineController::TestEngineController()
 }
 
 TestEngineController::~TestEngineController() = default;
-
-EngineScheduler& TestEngineController::GetScheduler()
-{
-    if (scheduler == nullptr)
-    {
-        std::fputs("TestEngineController: no scheduler\n", stderr);
-        std::abort();
-    }
-    return *scheduler;
-}
 
 pz::Result TestEngineController::ProvideRenderBuffer(juce::AudioBuffer<float>& buffer, bool, int firstChannel,
                                                      int channelCount)

@@ -102,8 +102,8 @@ TEST_F(AudioTrackFixture, SaveAndLoadRestoresTrackMixerAndRecorder)
     EXPECT_EQ(loaded->GetName(), "Guitar");
     EXPECT_EQ(loaded->GetColour(0), track->GetColour(0));
     EXPECT_EQ(loaded->GetHeight(true), 120);
-    EXPECT_DOUBLE_EQ(loaded->GetVolume(), 0.5);
-    EXPECT_DOUBLE_EQ(loaded->GetPan(), -0.25);
+    EXPECT_NEAR(loaded->GetVolume(), 0.5, 1e-6); // stored in single precision
+    EXPECT_NEAR(loaded->GetPan(), -0.25, 1e-6); // stored in single precision
     EXPECT_TRUE(loaded->IsMuted());
     EXPECT_TRUE(loaded->IsSoloed());
     EXPECT_TRUE(loaded->IsPhaseInverted());

@@ -339,7 +339,7 @@ public:
     CollectingMixer(IProcessorGraph& graph, int64_t processorId, const juce::Uuid& uniqueId)
         : MixerSource(graph, processorId, uniqueId)
     {
-        for (const auto& parameter : GetParameters())
+        for (const auto& parameter : GetOutputPin(0)->GetMixerParameters().GetAll())
             mainPin.RegisterParameter(parameter);
         sendPin.RegisterParameter(sendLevel);
     }

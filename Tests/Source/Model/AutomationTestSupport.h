@@ -38,7 +38,7 @@ inline std::shared_ptr<pryx::ProcessorParameter> MakeParameter(double step, bool
     info.maximum = 1.0;
     info.defaultValue = 0.25;
     info.step = step;
-    info.stepped = stepped;
+    info.isOnOff = stepped ? 1 : 0;
     return std::make_shared<pryx::ProcessorParameter>(id, info, 0.5);
 }
 

@@ -126,8 +126,8 @@ TEST_F(BusTrackFixture, SaveAndLoadRestoresTrackAndMixer)
     EXPECT_EQ(loaded->GetId(), bus->GetId());
     EXPECT_EQ(loaded->GetName(), "FX Return");
     EXPECT_EQ(loaded->GetColour(0), bus->GetColour(0));
-    EXPECT_DOUBLE_EQ(loaded->GetVolume(), 0.25);
-    EXPECT_DOUBLE_EQ(loaded->GetPan(), -1.0);
+    EXPECT_NEAR(loaded->GetVolume(), 0.25, 1e-6); // stored in single precision
+    EXPECT_NEAR(loaded->GetPan(), -1.0, 1e-6); // stored in single precision
     EXPECT_TRUE(loaded->IsMuted());
     EXPECT_FALSE(loaded->IsSoloed());
     EXPECT_EQ(loaded->GetMixer()->GetName(), "Bus: FX Return");

@@ -94,8 +94,8 @@ TEST_F(MidiTrackFixture, SaveAndLoadRestoresTrackSourceRecorderAndNoteHeight)
     EXPECT_EQ(loaded->GetId(), track->GetId());
     EXPECT_EQ(loaded->GetName(), "Strings");
     EXPECT_EQ(loaded->GetHeight(true), 200);
-    EXPECT_DOUBLE_EQ(loaded->GetVolume(), 0.6);
-    EXPECT_DOUBLE_EQ(loaded->GetPan(), 0.1);
+    EXPECT_NEAR(loaded->GetVolume(), 0.6, 1e-6); // stored in single precision
+    EXPECT_NEAR(loaded->GetPan(), 0.1, 1e-6); // stored in single precision
     EXPECT_TRUE(loaded->IsSoloed());
     EXPECT_TRUE(loaded->IsArmed());
     EXPECT_EQ(loaded->GetInputEcho(), 1);

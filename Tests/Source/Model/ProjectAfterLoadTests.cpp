@@ -72,8 +72,9 @@ struct ProjectAfterLoadTests : ::testing::Test
 
     juce::File root;
     AutomationTest::Clock clock;
-    std::recursive_mutex engineMutex;
-    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    std::recursive_mutex& engineMutex = engine.GetEngineMutex();
+    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engine);
     std::shared_ptr<ProgressRecordingServices> services = std::make_shared<ProgressRecordingServices>();
 };
 
@@ -207,7 +208,9 @@ TEST_F(ProjectAfterLoadTests, AMainOutputThatLeadsNowhereGoesToTheMasterBusAndSe
     ASSERT_EQ(strip->GetSends().size(), 1u);
     const int sendPin = strip->GetSends().front().pin;
     EXPECT_EQ(strip->GetNumOutputPins(), 2);
-    EXPECT_EQ(strip->GetOutputPin(sendPin)->GetRoutingInfo()->GetTargetProcessorId(), ProcessorOf(bus));
+    // Processor ids live only at run time: the send finds the reloaded bus by its Uuid.
+    EXPECT_EQ(strip->GetOutputPin(sendPin)->GetRoutingInfo()->GetTargetId(), bus->GetId());
+    EXPECT_NE(strip->FindSend(ProcessorOf(loaded.GetTrack(bus->GetId())), juce::Uuid::null()), nullptr);
 }
 
 TEST_F(ProjectAfterLoadTests, LoadReportsMetadataThenEachTrackInOrder)

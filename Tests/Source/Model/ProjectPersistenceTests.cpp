@@ -60,8 +60,9 @@ public:
 
 struct FileProject
 {
-    std::recursive_mutex engineMutex;
-    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    std::recursive_mutex& engineMutex = engine.GetEngineMutex();
+    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engine);
     std::shared_ptr<FileServices> services = std::make_shared<FileServices>();
     Project project { graph, services };
 

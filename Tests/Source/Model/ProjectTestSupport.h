@@ -2,6 +2,7 @@
 
 // A project over a stand-in graph with its own numbering switch, and a listener that records the
 // project's hints together with whether the engine lock was held while they arrived.
+#include "../Engine/EngineTestSupport.h"
 #include "Engine/Source/MixerSource.h"
 #include "Engine/Source/ProcessorGraph.h"
 #include "Model/Project.h"
@@ -70,8 +71,9 @@ private:
 
 struct ProjectFixture
 {
-    std::recursive_mutex engineMutex;
-    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    std::recursive_mutex& engineMutex = engine.GetEngineMutex();
+    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engine);
     std::shared_ptr<TestProjectServices> services = std::make_shared<TestProjectServices>();
     std::unique_ptr<Project> project = std::make_unique<Project>(graph, services);
 

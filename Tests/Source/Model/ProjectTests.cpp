@@ -513,10 +513,10 @@ TEST(ProjectTests, TemplateCopiesAndAttributeRecords)
     ProjectFixture f;
     auto folder = f.project->insertTrack(TrackType_Folder, juce::Uuid::null(), juce::Uuid::null());
     f.project->insertTrack(TrackType_Instrument, folder->GetId(), juce::Uuid::null());
-    std::recursive_mutex otherMutex;
+    TestEngineController otherEngine;
     Project::TemplateRequest request;
     request.trackId = folder->GetId();
-    request.graph = std::make_shared<ProcessorGraph>(otherMutex);
+    request.graph = std::make_shared<ProcessorGraph>(otherEngine);
     f.project->CollectTrackForTemplate(request);
     ASSERT_EQ(request.tracks.size(), 1u);
     auto* copy = dynamic_cast<TrackGroup*>(request.tracks[0].get());

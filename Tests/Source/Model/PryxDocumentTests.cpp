@@ -59,8 +59,9 @@ struct PryxDocumentTests : ::testing::Test
 
     juce::File root;
     AutomationTest::Clock clock;
-    std::recursive_mutex engineMutex;
-    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    std::recursive_mutex& engineMutex = engine.GetEngineMutex();
+    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engine);
     std::shared_ptr<TestProjectServices> services = std::make_shared<TestProjectServices>();
 };
 

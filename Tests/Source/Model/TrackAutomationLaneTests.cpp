@@ -42,23 +42,25 @@ TEST(TrackAutomationLanes, AddingALaneNotifiesHeightThenAddedAndOpensTheLanes)
 
 TEST(TrackAutomationLanes, DefaultLanesFillTheFirstGap)
 {
+    // Indices into the track's Volume, Pan and Mute; -1: no lane is added.
     struct Case
     {
-        std::vector<UPID> existing;
-        std::optional<UPID> added;
+        std::vector<int> existing;
+        int added;
     };
-    for (const auto& c : std::vector<Case> {
-             { {}, volume }, { { volume }, pan }, { { volume, mute }, pan }, { { volume, pan, mute }, std::nullopt } })
+    for (const auto& c : std::vector<Case> { { {}, 0 }, { { 0 }, 1 }, { { 0, 2 }, 1 }, { { 0, 1, 2 }, -1 } })
     {
         TrackFixture f;
         auto track = f.MakeTrack();
-        for (const auto& upid : c.existing)
-            track->AddAutomationLane(upid);
+        const UPID strip[] = { track->GetVolumeParameter()->GetUPID(), track->GetPanParameter()->GetUPID(),
+                               track->GetMuteParameter()->GetUPID() };
+        for (int index : c.existing)
+            track->AddAutomationLane(strip[index]);
         const auto lane = track->AddDefaultLane();
-        if (c.added)
+        if (c.added >= 0)
         {
             ASSERT_FALSE(lane.isNull());
-            EXPECT_EQ(track->GetAutomationLaneParameter(lane), *c.added);
+            EXPECT_EQ(track->GetAutomationLaneParameter(lane), strip[c.added]);
         }
         else
         {
@@ -169,7 +171,7 @@ TEST(TrackAutomationLanes, UnusedLanesAreThoseWithoutParameter)
 {
     TrackFixture f;
     auto track = f.MakeTrack();
-    const auto kept = track->AddAutomationLane(volume);
+    const auto kept = track->AddAutomationLane(track->GetVolumeParameter()->GetUPID());
     track->AddAutomationLane(UPID(7, 3, 2, -1, "removed plug-in parameter"));
     EXPECT_EQ(track->RemoveUnusedAutomationLanes(false), pz::Result_Success);
     EXPECT_EQ(track->GetAutomationLaneIds(), std::vector<juce::Uuid> { kept });

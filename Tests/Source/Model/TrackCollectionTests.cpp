@@ -43,8 +43,9 @@ private:
 
 struct CollectionFixture
 {
-    std::recursive_mutex engineMutex;
-    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    std::recursive_mutex& engineMutex = engine.GetEngineMutex();
+    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engine);
     RootGroup root;
     TrackCollection collection { &root };
 };

@@ -8,8 +8,8 @@ namespace pryx::test
 {
 TEST(TrackGroupTests, NewFolderDefaults)
 {
-    std::recursive_mutex engineMutex;
-    auto graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    auto graph = std::make_shared<ProcessorGraph>(engine);
     TrackGroup folder(graph);
     EXPECT_EQ(folder.GetName(), "Folder");
     EXPECT_EQ(TrackImageCache::getInstance()->GetIconId(folder.GetImage()), 29);
@@ -42,8 +42,8 @@ TEST(TrackGroupTests, OpenStateSendsOneHintPerChange)
 
 TEST(TrackGroupTests, SaveAndLoadKeepOpenStateAndNameTheMixer)
 {
-    std::recursive_mutex engineMutex;
-    auto graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    auto graph = std::make_shared<ProcessorGraph>(engine);
     TrackGroup saved(graph);
     saved.SetName("Drums");
     saved.SetOpen(true);
@@ -66,8 +66,8 @@ TEST(TrackGroupTests, SaveAndLoadKeepOpenStateAndNameTheMixer)
 
 TEST(TrackGroupTests, UnknownVersionIsRefused)
 {
-    std::recursive_mutex engineMutex;
-    auto graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    auto graph = std::make_shared<ProcessorGraph>(engine);
     TrackGroup folder(graph);
     pz::UlvoPersist::UlvoMemoryStream stream;
     pz::UlvoPersist::UlvoPersistDDX ddx(&stream, true, false);
@@ -77,8 +77,8 @@ TEST(TrackGroupTests, UnknownVersionIsRefused)
 
 TEST(TrackGroupTests, ReadinessAndAudioFolderPassToChildren)
 {
-    std::recursive_mutex engineMutex;
-    auto graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    auto graph = std::make_shared<ProcessorGraph>(engine);
     auto services = std::make_shared<RecordingServices>();
     TrackGroup folder(graph);
     EXPECT_TRUE(folder.AreAllClipsReady());

@@ -38,6 +38,7 @@ template <typename Kind>
 struct TrackKindFixture : ::testing::Test
 {
     TrackFixture base;
+    std::vector<std::unique_ptr<TestEngineController>> otherEngines;
     std::vector<std::shared_ptr<ProcessorGraph>> otherGraphs;
 
     virtual std::shared_ptr<Kind> MakeTrackIn(std::shared_ptr<IProcessorGraph> graph) = 0;
@@ -45,8 +46,8 @@ struct TrackKindFixture : ::testing::Test
     std::shared_ptr<Kind> MakeTrack() { return MakeTrackIn(base.graph); }
     std::shared_ptr<Kind> MakeTrackElsewhere()
     {
-        static std::recursive_mutex otherMutex;
-        otherGraphs.push_back(std::make_shared<ProcessorGraph>(otherMutex));
+        otherEngines.push_back(std::make_unique<TestEngineController>());
+        otherGraphs.push_back(std::make_shared<ProcessorGraph>(*otherEngines.back()));
         return MakeTrackIn(otherGraphs.back());
     }
 };

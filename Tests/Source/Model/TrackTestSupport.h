@@ -2,8 +2,9 @@
 
 // A minimal track kind with a mixer strip and a recorder in a stand-in graph, services that record
 // what the track asks of them, and a listener that collects track hints.
+#include "../Engine/EngineTestSupport.h"
 #include "Engine/Source/AudioRecorderSource.h"
-#include "Engine/Source/MixerSource.h"
+#include "Engine/Source/AudioTrackSource.h"
 #include "Engine/Source/ProcessorGraph.h"
 #include "Model/Track.h"
 #include "UlvoPersistDDX.h"
@@ -64,7 +65,7 @@ public:
             std::scoped_lock lock(graph->GetEngineMutex());
             mixer = std::make_shared<AudioTrackSource>(*graph, graph->CreateProcessorId(), GetId());
             graph->AddProcessor(mixer);
-            recorder = std::make_shared<AudioRecorderSource>(graph->CreateProcessorId(), GetId());
+            recorder = std::make_shared<AudioRecorderSource>(*graph, graph->CreateProcessorId(), GetId());
             graph->AddProcessor(recorder);
         }
     }
@@ -134,8 +135,9 @@ private:
 
 struct TrackFixture
 {
-    std::recursive_mutex engineMutex;
-    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engineMutex);
+    TestEngineController engine;
+    std::recursive_mutex& engineMutex = engine.GetEngineMutex();
+    std::shared_ptr<ProcessorGraph> graph = std::make_shared<ProcessorGraph>(engine);
     std::shared_ptr<RecordingServices> services = [this] {
         auto s = std::make_shared<RecordingServices>();
         s->graph = graph.get();

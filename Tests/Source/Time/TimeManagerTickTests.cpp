@@ -256,6 +256,25 @@ TEST(TimeManagerTick, TheCountInEndsWhenItsLengthHasPlayed)
     EXPECT_EQ(f.NowInSamples(), 88200 + 512);
 }
 
+TEST(TimeManagerTick, ACountInEndingInsideABlockSplitsItAndTheSongStartsAtTheRecordPosition)
+{
+    TickFixture f;
+    f.tm.SetNowTime(Time::FromUTicks(Bar44));
+    f.tm.SetCountInBars(1);
+    f.tm.StartCountIn();
+    f.transport.state = ITransport::CountingIn;
+    // 441 samples (a fiftieth of a quarter) of count-in are left when the block starts.
+    f.tm.SetNowTime(Time::FromUTicks(Bar44 - Quarter / 50));
+    ASSERT_EQ(f.tm.GetCountInSamples() - f.tm.GetCountInElapsedSamples(), 441);
+    f.renderer.pieces.clear();
+    f.tm.Tick(1024);
+    EXPECT_EQ(f.transport.events, (Events { "EndCountIn" }));
+    ASSERT_EQ(f.renderer.pieces.size(), 2u);
+    EXPECT_EQ(f.renderer.pieces[0], (Piece { 0, 441, Bar44 - Quarter / 50 })) << "the count-in's last samples";
+    EXPECT_EQ(f.renderer.pieces[1], (Piece { 441, 583, Bar44 })) << "the song starts at the record position";
+    EXPECT_EQ(f.NowInSamples(), 88200 + 583);
+}
+
 TEST(TimeManagerTick, WithoutATransportTheTickDoesNothing)
 {
     TimeManager tm;

@@ -2,6 +2,7 @@
 // "timo" chunk with its meter map.
 #include "Time/TimeModel.h"
 
+#include "../Engine/EngineTestSupport.h"
 #include "../Model/AutomationTestSupport.h"
 #include "../Model/HexTestSupport.h"
 #include "UlvoBasicStream.h"
@@ -24,7 +25,7 @@ using pz::UlvoPersist::UlvoMemoryStream;
 class TempoProcessor final : public Processor
 {
 public:
-    TempoProcessor() : Processor(1, juce::Uuid(), 0, 0)
+    explicit TempoProcessor(pryx::IEngineController& engine) : Processor(engine)
     {
         pryx::ProcessorParameterInfo info;
         info.name = "Tempo";
@@ -34,7 +35,10 @@ public:
         info.step = 0.01;
         tempo = std::make_shared<pryx::ProcessorParameter>(TimeModel::TempoParameterId(), info, 120.0);
     }
-    std::vector<std::shared_ptr<pryx::IProcessorParameter>> GetParameters() const override { return { tempo }; }
+    std::shared_ptr<pryx::IProcessorParameter> FindParameter(const pryx::UPID& upid, bool ignoreDisplayText) const override
+    {
+        return FindInList({ tempo }, upid, ignoreDisplayText);
+    }
 
     std::shared_ptr<pryx::ProcessorParameter> tempo;
 };
@@ -62,7 +66,8 @@ struct Fixture
     }
 
     Clock clock;
-    std::shared_ptr<TempoProcessor> processor = std::make_shared<TempoProcessor>();
+    pryx::test::TestEngineController engine;
+    std::shared_ptr<TempoProcessor> processor = std::make_shared<TempoProcessor>(engine);
     TimeModel model { clock };
 };
 
@@ -215,7 +220,8 @@ TEST(TempoMapAutomation, StepsAreWrittenOldTempoFirstAndReadBack)
     Clock clock;
     TempoMap map(clock, 120.0);
     map.SetTempoAt(4 * Quarter, 130.0);
-    pryx::Automation automation(TempoProcessor().tempo);
+    pryx::test::TestEngineController engine;
+    pryx::Automation automation(TempoProcessor(engine).tempo);
     map.WriteToAutomation(automation, false, 0);
     EXPECT_EQ(TempoNodes(automation),
               (std::vector<std::pair<int64_t, double>> { { 0, 120.0 }, { 4 * Quarter, 120.0 }, { 4 * Quarter, 130.0 } }));

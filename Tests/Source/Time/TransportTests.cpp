@@ -342,7 +342,7 @@ namespace
 TEST(Transport, TheDocumentHandsItsPositionAndCycleToTheTransport)
 {
     TransportFixture f;
-    pryx::DocumentFileParts parts(f.tm);
+    pryx::DocumentFileParts parts(f.tm, nullptr);
     // Values read from a project before the transport is attached are handed over.
     parts.SetNowTime(Time::FromUTicks(2 * Bar44));
     parts.SetCycleActive(true);

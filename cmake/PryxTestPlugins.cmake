@@ -1,0 +1,89 @@
+# VST3 plug-ins built in the tree for the hosting tests, with JUCE's own plug-in tooling
+# (Debian's juce-modules-source ships JUCEUtils.cmake and juceaide). Each plug-in compiles the
+# JUCE modules it needs with plug-in settings; pryx_juce is built for a host and cannot be shared.
+# Bundles land in ${PRYX_OUTPUT_DIR}/TestPlugins/<Name>.vst3/Contents/<arch>-linux/<Name>.so.
+set(PRYX_TEST_PLUGIN_DIR ${PRYX_OUTPUT_DIR}/TestPlugins)
+
+function(pryx_add_test_vst3 target)
+  cmake_parse_arguments(ARG "IS_SYNTH" "PRODUCT_NAME;PLUGIN_CODE" "SOURCES" ${ARGN})
+  set(_synth FALSE)
+  set(_category Fx)
+  if(ARG_IS_SYNTH)
+    set(_synth TRUE)
+    set(_category Instrument)
+  endif()
+  juce_add_plugin(${target}
+    PRODUCT_NAME ${ARG_PRODUCT_NAME}
+    COMPANY_NAME "Pryx Tests"
+    PLUGIN_MANUFACTURER_CODE Prxt
+    PLUGIN_CODE ${ARG_PLUGIN_CODE}
+    FORMATS VST3
+    IS_SYNTH ${_synth}
+    NEEDS_MIDI_INPUT ${_synth}
+    NEEDS_MIDI_OUTPUT FALSE
+    VST3_CATEGORIES ${_category}
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+  target_sources(${target} PRIVATE ${ARG_SOURCES})
+  # Our sources get our warnings; JUCE's module sources compiled into the same target do not.
+  set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS
+    "-Wall;-Wextra;-Werror;-Wno-unused-parameter;-Wno-missing-field-initializers")
+  target_compile_definitions(${target} PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+  target_link_libraries(${target}
+    PRIVATE juce::juce_audio_processors
+    PUBLIC juce::juce_recommended_config_flags)
+  set_target_properties(${target}_VST3 PROPERTIES LIBRARY_OUTPUT_DIRECTORY
+    ${PRYX_TEST_PLUGIN_DIR}/${ARG_PRODUCT_NAME}.vst3/Contents/${JUCE_TARGET_ARCHITECTURE}-linux)
+endfunction()
+
+set(_plugins_src ${CMAKE_SOURCE_DIR}/Tests/Plugins/TestPlugins)
+pryx_add_test_vst3(pryx_test_gain PRODUCT_NAME PryxTestGain PLUGIN_CODE Pgn1
+  SOURCES ${_plugins_src}/Gain/TestGainProcessor.cpp)
+pryx_add_test_vst3(pryx_test_sine IS_SYNTH PRODUCT_NAME PryxTestSine PLUGIN_CODE Psn1
+  SOURCES ${_plugins_src}/Sine/TestSineProcessor.cpp)
+add_custom_target(pryx_test_plugins DEPENDS pryx_test_gain_VST3 pryx_test_sine_VST3)
+
+# The hosting tests again, under AddressSanitizer, with VST2 hosting on. JUCE's modules are
+# compiled into this one program with the sanitizer (pryx_juce is not instrumented), so it
+# costs a JUCE build of its own and is off unless asked for.
+option(PRYX_ASAN_PLUGIN_TESTS "Build the plug-in hosting tests under AddressSanitizer" ON)
+
+function(pryx_add_asan_plugin_tests name folder)
+  if(NOT PRYX_ASAN_PLUGIN_TESTS)
+    return()
+  endif()
+  find_path(PRYX_FST_INCLUDE_DIR pluginterfaces/fst/fst.h)
+  if(NOT PRYX_FST_INCLUDE_DIR)
+    message(FATAL_ERROR "PRYX_ASAN_PLUGIN_TESTS needs the fst-dev package")
+  endif()
+  pryx_glob_sources(_main ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  pryx_glob_sources(_tests ${CMAKE_CURRENT_SOURCE_DIR}/Plugins/Hosting/*.cpp)
+  add_executable(${name} ${_main} ${_tests})
+  set_source_files_properties(${_main} ${_tests} TARGET_DIRECTORY ${name} PROPERTIES COMPILE_OPTIONS
+    "-Wall;-Wextra;-Werror;-Wno-unused-parameter;-Wno-missing-field-initializers")
+  target_link_libraries(${name} PRIVATE juce::juce_audio_processors GTest::gtest PkgConfig::PRYX_CODECS)
+  target_compile_definitions(${name} PRIVATE
+    PRYX_TEST_PLUGIN_DIR="${PRYX_TEST_PLUGIN_DIR}"
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_PLUGINHOST_VST=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+  target_include_directories(${name} SYSTEM BEFORE PRIVATE
+    ${CMAKE_SOURCE_DIR}/Lib/PryxShared/ThirdPartyShims/vst2)
+  target_include_directories(${name} SYSTEM PRIVATE ${PRYX_FST_INCLUDE_DIR})
+  target_compile_options(${name} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+  target_link_options(${name} PRIVATE -fsanitize=address)
+  add_dependencies(${name} pryx_test_plugins)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()
