@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 #include "ProcessorTestSupport.h"
 #include "Engine/Source/NativeDSPProcessor.h"
+#include "Engine/Source/ProcessorChain.h"
 #include "Engine/Source/ProcessorParameter.h"
 
 #include "core/ErrorReport.h"
@@ -538,21 +539,27 @@ TEST(NativeDSPProcessorTests, AnEmptySavedIdentifierGivesAPassThroughPlaceholder
         ASSERT_EQ(out[0][size_t(t)], InputAt(t, 0)) << t;
 }
 
-TEST(NativeDSPProcessorTests, AChainOfBuiltInEffectsRendersCleanlyAtOddAndEvenBlockSizes)
+TEST(NativeDSPProcessorTests, ATrackChainOfBuiltInEffectsRendersCleanlyAtOddAndEvenBlockSizes)
 {
     for (const int blockSize : { 441, 512 })
     {
         SCOPED_TRACE(blockSize);
         TestEngineController engine;
         SetBlockSize(engine, blockSize, 48000.0);
-        std::vector<std::shared_ptr<NativeDSPProcessor>> chain;
+        auto chain = std::make_shared<ProcessorChain>(engine);
+        chain->SetAudioSetup(engine.audioSetup);
+        std::vector<std::shared_ptr<Processor>> effects;
         for (const char* slug : { "compressor", "threeBandEq2", "reverbHybrid" })
         {
-            chain.push_back(std::make_shared<NativeDSPProcessor>(engine, std::string(slug)));
-            ASSERT_TRUE(chain.back()->HasEngineObject()) << slug;
-            EXPECT_TRUE(chain.back()->GetEffect()->isReal()) << slug;
-            EXPECT_EQ(chain.back()->GetLatency(), NativeDSPProcessor::LatencyForBlockSize(blockSize));
+            auto effect = std::make_shared<NativeDSPProcessor>(engine, std::string(slug));
+            ASSERT_TRUE(effect->HasEngineObject()) << slug;
+            EXPECT_TRUE(effect->GetEffect()->isReal()) << slug;
+            effects.push_back(effect);
         }
+        chain->InsertEffects(effects);
+        ASSERT_EQ(chain->GetEffects().size(), 3u);
+        EXPECT_EQ(chain->GetLatency(), 3 * NativeDSPProcessor::LatencyForBlockSize(blockSize));
+
         const uint64_t reportsBefore = EngineErrorCount();
         juce::AudioBuffer<float> buffer(2, blockSize);
         double energy = 0.0;
@@ -561,12 +568,9 @@ TEST(NativeDSPProcessorTests, AChainOfBuiltInEffectsRendersCleanlyAtOddAndEvenBl
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
                     buffer.setSample(ch, i, 0.3f * float(std::sin(0.05 * double(b * blockSize + i))));
-            for (auto& processor : chain)
-            {
-                BufferTimes times { int64_t(b) * blockSize, 0 };
-                RenderFlags flags = RenderFlag::Render;
-                ASSERT_EQ(processor->Process(times, flags, buffer), pz::Result_Success);
-            }
+            BufferTimes times { int64_t(b) * blockSize, 0 };
+            RenderFlags flags = RenderFlag::Render;
+            chain->Process(times, flags, buffer);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
                 {
@@ -575,6 +579,7 @@ TEST(NativeDSPProcessorTests, AChainOfBuiltInEffectsRendersCleanlyAtOddAndEvenBl
                     energy += double(s) * s;
                 }
         }
+        EXPECT_EQ(chain->GetRenderMisses(), 0u);
         EXPECT_EQ(EngineErrorCount(), reportsBefore);
         EXPECT_GT(energy, 0.0);
     }
