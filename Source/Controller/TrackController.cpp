@@ -1,5 +1,8 @@
 #include "Controller/TrackController.h"
 
+#include "Config/IAppConfig.h"
+#include "Controller/SelectionController.h"
+#include "Controller/Undo/TrackPropertyActions.h"
 #include "Model/AudioClip.h"
 #include "Model/AudioTrack.h"
 #include "Model/ClipClock.h"
@@ -7,6 +10,7 @@
 #include "Model/MidiTrack.h"
 #include "Model/Project.h"
 #include "Model/TrackGroup.h"
+#include "Model/TrackImageCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,5 +267,317 @@ TrackController::ClipMap TrackController::GetClipsInRange(const juce::Uuid& trac
 bool TrackController::HasClipsInRange(const juce::Uuid& trackId, const Time& earlier, const Time& later) const
 {
     return !GetClipsInRange(trackId, earlier, later).empty();
+}
+namespace
+{
+constexpr uint32_t MiddleGrey = 0xFFC8C8C8;
+
+// One transaction; a selected track spreads the edit over the whole selection in display order.
+template <typename Action, typename Value>
+void PerformOnTrackOrSelection(TrackController& controller, juce::UndoManager& undo, const SelectionController* selection,
+                               const juce::Uuid& trackId, const juce::String& name, const Value& value)
+{
+    undo.beginNewTransaction(name);
+    std::vector<juce::Uuid> targets;
+    if (selection != nullptr)
+        targets = selection->GetTracksSortedByIndex();
+    if (std::find(targets.begin(), targets.end(), trackId) == targets.end())
+        targets = { trackId };
+    for (const auto& id : targets)
+        if (controller.HasTrack(id))
+            undo.perform(new Action(controller, id, value), name);
+}
+} // namespace
+
+pz::Result TrackController::SetTrackColor(juce::UndoManager& undo, const SelectionController* selection, const juce::Uuid& trackId,
+                                          uint32_t colour)
+{
+    PerformOnTrackOrSelection<UndoableSetTrackColor>(*this, undo, selection, trackId, "Set Track Color", colour);
+    return pz::Result_Success;
+}
+
+pz::Result TrackController::SetTrackImage(juce::UndoManager& undo, const SelectionController* selection, const juce::Uuid& trackId,
+                                          std::shared_ptr<juce::Drawable> image)
+{
+    PerformOnTrackOrSelection<UndoableSetTrackIcon>(*this, undo, selection, trackId, "Set Track Image", image);
+    return pz::Result_Success;
+}
+
+uint32_t TrackController::GetTrackColor(const juce::Uuid& trackId, int32_t index) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetColour(index == 0 ? 0 : 1) : MiddleGrey;
+}
+
+pz::Result TrackController::SetTrackColors(const juce::Uuid& trackId, uint32_t first, uint32_t middle, uint32_t last)
+{
+    const auto track = GetTrack(trackId);
+    if (track == nullptr)
+        return pz::Result_NotFound;
+    track->SetColours(first, middle, last);
+    return pz::Result_Success;
+}
+
+std::shared_ptr<juce::Drawable> TrackController::GetTrackImage(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetImage() : nullptr;
+}
+
+pz::Result TrackController::ReplaceTrackImage(const juce::Uuid& trackId, std::shared_ptr<juce::Drawable> image)
+{
+    const auto track = GetTrack(trackId);
+    if (track == nullptr)
+        return pz::Result_NotFound;
+    track->SetImage(std::move(image));
+    return pz::Result_Success;
+}
+
+juce::String TrackController::GetTrackName(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetName() : juce::String();
+}
+
+pz::Result TrackController::SetTrackName(const juce::Uuid& trackId, const juce::String& name)
+{
+    const auto track = GetTrack(trackId);
+    if (track == nullptr)
+        return pz::Result_NotFound;
+    track->SetName(name);
+    return pz::Result_Success;
+}
+
+bool TrackController::IsTrackMuted(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr && track->IsMuted();
+}
+
+pz::Result TrackController::SetTrackMute(const juce::Uuid& trackId, bool on)
+{
+    const auto track = GetTrack(trackId);
+    if (track == nullptr)
+        return pz::Result_NotFound;
+    track->SetMute(on);
+    return pz::Result_Success;
+}
+
+bool TrackController::IsTrackSoloed(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr && track->IsSoloed();
+}
+
+pz::Result TrackController::SetTrackSolo(const juce::Uuid& trackId, bool on)
+{
+    const auto track = GetTrack(trackId);
+    if (track == nullptr)
+        return pz::Result_NotFound;
+    track->SetSolo(on);
+    return pz::Result_Success;
+}
+
+bool TrackController::IsTrackArmed(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr && track->IsArmed();
+}
+
+pz::Result TrackController::SetTrackArmed(const juce::Uuid& trackId, bool on)
+{
+    const auto track = GetTrack(trackId);
+    if (track == nullptr)
+        return pz::Result_NotFound;
+    track->SetArmed(on);
+    return pz::Result_Success;
+}
+
+int32_t TrackController::GetTrackInputEcho(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetInputEcho() : 0;
+}
+
+pz::Result TrackController::SetTrackInputEcho(const juce::Uuid& trackId, int32_t mode)
+{
+    const auto track = GetTrack(trackId);
+    if (track == nullptr || track->GetAudioRecorder() == nullptr)
+        return pz::Result_NotFound;
+    track->SetInputEcho(mode);
+    return pz::Result_Success;
+}
+juce::String TrackController::GetTrackNumberText(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetNumberText() : juce::String();
+}
+
+juce::String TrackController::GetTrackDisplayName(const juce::Uuid& trackId, bool withNumber, bool forFileName) const
+{
+    const auto track = GetTrack(trackId);
+    if (track == nullptr)
+        return {};
+    const juce::String name = withNumber ? track->GetNumberText() + " " + track->GetName() : track->GetName();
+    return forFileName ? name.replaceCharacters(". ", "--") : name;
+}
+
+int32_t TrackController::GetTrackHeight(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetCurrentHeight() : 64;
+}
+
+pz::Result TrackController::SetTrackHeight(const juce::Uuid& trackId, int32_t height)
+{
+    const auto track = GetTrack(trackId);
+    if (track == nullptr)
+        return pz::Result_NotFound;
+    // A negative height would wrap to a huge one; it means the smallest.
+    track->SetHeight(static_cast<uint32_t>(std::max(height, 0)), true);
+    return pz::Result_Success;
+}
+
+bool TrackController::IsFolderExpanded(const juce::Uuid& folderId) const
+{
+    const auto* folder = dynamic_cast<const TrackGroup*>(GetTrack(folderId).get());
+    return folder != nullptr && folder->IsOpen();
+}
+
+pz::Result TrackController::SetFolderExpanded(const juce::Uuid& folderId, bool expanded)
+{
+    const auto track = GetTrack(folderId);
+    auto* folder = dynamic_cast<TrackGroup*>(track.get());
+    if (folder == nullptr)
+        return pz::Result_NotFound;
+    folder->SetOpen(expanded);
+    return pz::Result_Success;
+}
+
+std::shared_ptr<IProcessorParameter> TrackController::GetTrackVolumeParameter(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetVolumeParameter() : nullptr;
+}
+
+std::shared_ptr<IProcessorParameter> TrackController::GetTrackPanParameter(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetPanParameter() : nullptr;
+}
+
+std::shared_ptr<IProcessorParameter> TrackController::GetTrackMuteParameter(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetMuteParameter() : nullptr;
+}
+
+std::shared_ptr<IProcessorParameter> TrackController::GetTrackSoloParameter(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetSoloParameter() : nullptr;
+}
+
+std::shared_ptr<IProcessorParameter> TrackController::GetTrackArmParameter(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetArmParameter() : nullptr;
+}
+
+std::shared_ptr<IProcessorParameter> TrackController::GetTrackPhaseInvertParameter(const juce::Uuid& trackId) const
+{
+    const auto track = GetTrack(trackId);
+    return track != nullptr ? track->GetPhaseInvertParameter() : nullptr;
+}
+int32_t TrackController::GetPianoRollNoteHeight(const juce::Uuid& trackId) const
+{
+    if (const auto midi = std::dynamic_pointer_cast<MidiTrack>(GetTrack(trackId)))
+        return midi->GetNoteHeight();
+    auto* config = GetAppConfig();
+    return config != nullptr ? config->GetPRVNoteHeight() : 0;
+}
+
+void TrackController::SetPianoRollNoteHeight(const juce::Uuid& trackId, int32_t height)
+{
+    if (const auto midi = std::dynamic_pointer_cast<MidiTrack>(GetTrack(trackId)))
+        midi->SetNoteHeight(height);
+}
+
+int32_t TrackController::GetTrackMeterFlags(const juce::Uuid& trackId) const
+{
+    if (const auto track = GetTrack(trackId))
+        return track->GetMeterFlags();
+    auto* config = GetAppConfig();
+    return config != nullptr ? config->GetMeterFlags() : 0;
+}
+
+void TrackController::SetTrackMeterFlags(const juce::Uuid& trackId, int32_t flags)
+{
+    if (const auto track = GetTrack(trackId))
+        track->SetMeterFlags(flags);
+}
+void TrackController::AddTrackListener(const juce::Uuid& trackId, pz::Utils::Listener<ETrackChangeHint>* listener)
+{
+    const auto track = GetTrack(trackId);
+    if (track != nullptr && listener != nullptr)
+        listener->StartListening(track.get());
+}
+
+void TrackController::RemoveTrackListener(const juce::Uuid& trackId, pz::Utils::Listener<ETrackChangeHint>* listener)
+{
+    const auto track = GetTrack(trackId);
+    if (track != nullptr && listener != nullptr)
+        listener->StopListening(track.get());
+}
+
+pz::Result TrackController::NotifyTrack(const juce::Uuid& trackId, ETrackChangeHint hint, const std::any& payload)
+{
+    if (const auto track = GetTrack(trackId))
+        track->Broadcast(hint, payload);
+    return pz::Result_Success;
+}
+
+pz::Result TrackController::NotifyTrackChanged(const juce::Uuid& trackId)
+{
+    Project* project = GetProject();
+    if (project == nullptr)
+        return pz::Result_NotFound;
+    project->Broadcast(EProjectChangeHint::TracksChanged, trackId);
+    return pz::Result_Success;
+}
+std::shared_ptr<juce::Drawable> TrackController::GetTrackDisplayImage(const juce::Uuid& trackId, bool recolour) const
+{
+    auto* cache = TrackImageCache::getInstance();
+    const auto track = GetTrack(trackId);
+    if (track == nullptr)
+        return nullptr;
+    auto image = track->GetImage();
+    if (!recolour || image == nullptr)
+        return image;
+
+    // The two built-in folder images swap with the folder's state; any other image stays.
+    if (const auto* folder = dynamic_cast<const TrackGroup*>(track.get()); folder != nullptr && cache != nullptr)
+    {
+        const auto sameOutline = [&image](const std::shared_ptr<juce::Drawable>& other)
+        { return other != nullptr && image->getOutlineAsPath() == other->getOutlineAsPath(); };
+        const auto collapsedIcon = cache->GetIcon(29);
+        const auto expandedIcon = cache->GetIcon(30);
+        if (folder->IsOpen() && sameOutline(collapsedIcon))
+            image = expandedIcon;
+        else if (!folder->IsOpen() && sameOutline(expandedIcon))
+            image = collapsedIcon;
+    }
+
+    if (dynamic_cast<juce::DrawableComposite*>(image.get()) == nullptr)
+        return image;
+    std::shared_ptr<juce::Drawable> copy = image->createCopy();
+    if (copy == nullptr)
+        return image;
+    const auto colour = juce::Colour(track->GetColour(0));
+    copy->replaceColour(juce::Colour(0xFFFF00FFu), juce::Colour(0x00000000u));
+    copy->replaceColour(juce::Colour(0xFF123456u), colour);
+    copy->replaceColour(juce::Colour(0x80123456u), colour.withAlpha(static_cast<juce::uint8>(0x80)));
+    copy->replaceColour(juce::Colour(0xFF000000u), juce::Colour(0xFFC0C0C0u));
+    return copy;
 }
 } // namespace pryx

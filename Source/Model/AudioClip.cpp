@@ -3,6 +3,7 @@
 #include "Model/ClipClock.h"
 #include "Model/MediaClipVector.h"
 #include "UlvoPersistLog.h"
+#include <juce_cryptography/juce_cryptography.h>
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,34 @@ bool AudioClip::HasJsonSidecar() const
     if (!ResolveMediaFilePath(media))
         return false;
     return media.withFileExtension("json").existsAsFile();
+}
+
+juce::String AudioClip::GetAssetMD5() const
+{
+    if (m_AssetMD5.isNotEmpty())
+        return m_AssetMD5;
+    const juce::String path = GetFilePath(true);
+    const juce::File file = juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+    // Saved projects may carry either separator in the name.
+    const juce::String name = path.fromLastOccurrenceOf("/", false, false).fromLastOccurrenceOf("\\", false, false);
+    const int64_t size = file.existsAsFile() ? std::max<int64_t>(0, file.getSize()) : 0;
+
+    juce::MemoryOutputStream bytes(1200);
+    bytes.write(name.toRawUTF8(), name.getNumBytesAsUTF8());
+    const juce::String digits(size);
+    bytes.write(digits.toRawUTF8(), digits.getNumBytesAsUTF8());
+    if (size > 0)
+    {
+        // Only the head: large recordings would make this slow, and the name and size already
+        // tell most files apart.
+        juce::FileInputStream in(file);
+        if (in.openedOk())
+            bytes.writeFromInputStream(in, std::min<int64_t>(size, 1024));
+    }
+    // The digest is a cache of the media; filling it does not change the clip.
+    auto& digest = const_cast<AudioClip*>(this)->m_AssetMD5;
+    digest = juce::MD5(bytes.getData(), bytes.getDataSize()).toHexString();
+    return digest;
 }
 
 void AudioClip::DeleteMediaFiles()

@@ -56,6 +56,9 @@ public:
     double GetOriginalTempo() const override { return m_dOriginalTempo; }
     void SetOriginalTempo(double bpm) { m_dOriginalTempo = bpm; }
     bool HasJsonSidecar() const;
+    // Fingerprint of the media: its name, its size and its first 1024 bytes; cached until cleared.
+    // Reads the file, so never call it from the audio thread.
+    juce::String GetAssetMD5() const override;
     void DeleteMediaFiles() override;
 
     // -1 (as 0xFFFFFFFF) without a source.

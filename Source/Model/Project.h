@@ -258,6 +258,9 @@ private:
     void NumberCollection(const TrackCollection& collection, const juce::String& prefix);
     void ResolveTree(const std::shared_ptr<IPryxTrack>& track);
     void ConnectTree(const std::shared_ptr<IPryxTrack>& track);
+    void ConnectSends(const std::shared_ptr<IPryxTrack>& track, bool connect);
+    void ConnectSendsOfTree(const std::shared_ptr<IPryxTrack>& track, bool connect);
+    void TrimSinkOutputPairs();
     void RouteToParent(IPryxTrack& track, const juce::Uuid& parentId);
     void FitSinkRoutesToDevice();
     int64_t GetTrackProcessorId(const IPryxTrack& track) const;

@@ -5,6 +5,7 @@
 #include "PryxShared/Platform/FileReplace.h"
 #include "UlvoPersistDDX.h"
 #include "UlvoPersistLog.h"
+#include "UlvoPersistTOC.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -301,6 +302,29 @@ juce::String ProjectAttributes::FormatDuration(double seconds)
     const int64_t m = (total % 3600) / 60;
     const int64_t s = total % 60;
     return juce::String::formatted("%02d:%02d:%02d", static_cast<int>(h), static_cast<int>(m), static_cast<int>(s));
+}
+
+pz::Result ProjectAttributes::ReadFromFile(const juce::File& projectFile, ProjectAttributes& into)
+{
+    if (!projectFile.existsAsFile())
+        return pz::Result_NotFound;
+    // Only the table and the attributes' own chunk are read; the project is never built.
+    pz::Result open = pz::Result_Error;
+    pz::UlvoPersist::UlvoFileStreamTOC stream(projectFile, false, pz::UlvoPersist::MakeChunkId("docu"), &open);
+    if (open != pz::Result_Success)
+        return open;
+    uint64_t offset = 0;
+    if (stream.GetTOC().Find(into.GetChunkId(), 0, &offset) != pz::Result_Success)
+        return pz::Result_Error;
+    return into.LoadInstance(&stream, 0, false);
+}
+
+juce::var ReadProjectFileAttributes(const juce::File& projectFile)
+{
+    auto attributes = std::make_shared<ProjectAttributes>();
+    if (ProjectAttributes::ReadFromFile(projectFile, *attributes) != pz::Result_Success)
+        return {};
+    return ProjectAttributes::ToVar(attributes.get());
 }
 
 juce::var ProjectAttributes::ToVar(const ProjectAttributes* attributes)

@@ -2,6 +2,7 @@
 
 // The descriptive record of a project: identity, texts, tags, images, times, tempo and meter, grid
 // modes and file assets. Stored as "prat" in the project and shown as a JSON object.
+#include "Model/IProjectAttributes.h"
 #include "Time/Time.h"
 #include "Time/TimeSignature.h"
 #include "UlvoPersistObject.h"
@@ -24,7 +25,7 @@ namespace pryx
 {
 class Project;
 
-class ProjectAttributes : public pz::UlvoPersist::UlvoPersistObject<ProjectAttributes>
+class ProjectAttributes : public IProjectAttributes, public pz::UlvoPersist::UlvoPersistObject<ProjectAttributes>
 {
 public:
     static constexpr const char* PersistClassName = "pryx::Project::ProjectAttributes";
@@ -68,90 +69,93 @@ public:
     bool IsUnindexed() override { return false; }
     pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override;
 
-    void SetViewMode2(int32_t value) { viewMode2 = value; }
-    int32_t GetViewMode2() const { return viewMode2; }
-    void SetLaneViewMode(int32_t value) { laneViewMode = value; }
-    int32_t GetLaneViewMode() const { return laneViewMode; }
-    const juce::Uuid& GetProjectUuid() const { return projectUuid; }
-    void SetProjectUuid(const juce::Uuid& id) { projectUuid = id; }
-    void SetFlag(bool value) { flag = value; }
-    bool GetFlag() const { return flag; }
-    const juce::Uuid& GetSongId() const { return songId; }
-    void SetSongId(const juce::Uuid& id) { songId = id; }
-    const juce::Uuid& GetAuxiliaryId() const { return auxiliaryId; }
-    void SetAuxiliaryId(const juce::Uuid& id) { auxiliaryId = id; }
-    const juce::Uuid& GetRevisionId() const { return revisionId; }
-    void SetRevisionId(const juce::Uuid& id) { revisionId = id; }
-    const juce::Uuid& GetParentRevisionId() const { return parentRevisionId; }
-    void SetParentRevisionId(const juce::Uuid& id) { parentRevisionId = id; }
-    const std::string& GetName() const { return name; }
-    void SetName(std::string value) { name = std::move(value); }
-    const std::string& GetPath() const { return path; }
+    void SetViewMode2(int32_t value) override { viewMode2 = value; }
+    int32_t GetViewMode2() const override { return viewMode2; }
+    void SetLaneViewMode(int32_t value) override { laneViewMode = value; }
+    int32_t GetLaneViewMode() const override { return laneViewMode; }
+    const juce::Uuid& GetProjectUuid() const override { return projectUuid; }
+    void SetProjectUuid(const juce::Uuid& id) override { projectUuid = id; }
+    void SetFlag(bool value) override { flag = value; }
+    bool GetFlag() const override { return flag; }
+    const juce::Uuid& GetSongId() const override { return songId; }
+    void SetSongId(const juce::Uuid& id) override { songId = id; }
+    const juce::Uuid& GetAuxiliaryId() const override { return auxiliaryId; }
+    void SetAuxiliaryId(const juce::Uuid& id) override { auxiliaryId = id; }
+    const juce::Uuid& GetRevisionId() const override { return revisionId; }
+    void SetRevisionId(const juce::Uuid& id) override { revisionId = id; }
+    const juce::Uuid& GetParentRevisionId() const override { return parentRevisionId; }
+    void SetParentRevisionId(const juce::Uuid& id) override { parentRevisionId = id; }
+    const std::string& GetName() const override { return name; }
+    void SetName(std::string value) override { name = std::move(value); }
+    const std::string& GetPath() const override { return path; }
     // With relocate, the icon, snapshot and preview files follow into the new project folder.
-    void SetPath(const juce::String& newPath, bool relocate);
-    const std::string& GetIconPath() const { return iconPath; }
-    void SetIconPath(std::string value) { iconPath = std::move(value); }
-    const std::string& GetSnapshotPath() const { return snapshotPath; }
-    void SetSnapshotPath(std::string value) { snapshotPath = std::move(value); }
+    void SetPath(const juce::String& newPath, bool relocate) override;
+    const std::string& GetIconPath() const override { return iconPath; }
+    void SetIconPath(std::string value) override { iconPath = std::move(value); }
+    const std::string& GetSnapshotPath() const override { return snapshotPath; }
+    void SetSnapshotPath(std::string value) override { snapshotPath = std::move(value); }
     // Writes "Images/ProjectSnapshot.png" in the project folder from the main window's content
     // (none: nothing is drawn) and points snapshotPath at it.
-    void TakeSnapshot(const juce::File& projectFolder, juce::Component* content);
+    void TakeSnapshot(const juce::File& projectFolder, juce::Component* content) override;
     // Pictures larger than 256 pixels either way are fitted, centred, into a transparent 256 x 256.
     static juce::Image FitSnapshot(const juce::Image& picture);
-    void SetImageChoice(int32_t value) { imageChoice = value; }
-    int32_t GetImageChoice() const { return imageChoice; }
-    const std::string& GetPreviewPath() const { return previewPath; }
-    void SetPreviewPath(std::string value) { previewPath = std::move(value); }
-    const std::string& GetStatus() const { return status; }
-    void SetStatus(std::string value) { status = std::move(value); }
-    const std::string& GetAuthorName() const { return authorName; }
-    void SetAuthorName(std::string value) { authorName = std::move(value); }
-    const std::string& GetGenre() const { return genre; }
-    void SetGenre(std::string value) { genre = std::move(value); }
-    const std::string& GetAlbum() const { return album; }
-    void SetAlbum(std::string value) { album = std::move(value); }
-    const std::string& GetDescription() const { return description; }
-    void SetDescription(std::string value) { description = std::move(value); }
-    void SetJson(const juce::var& value) { jsonText = juce::JSON::toString(value, true).toStdString(); }
-    juce::var GetJson() const { return juce::JSON::parse(juce::String::fromUTF8(jsonText.c_str())); }
-    const std::string& GetText1() const { return text1; }
-    void SetText1(std::string value) { text1 = std::move(value); }
-    int32_t GetNumber3() const { return number3; }
-    void SetNumber3(int32_t value) { number3 = value; }
-    int32_t GetNumber4() const { return number4; }
-    void SetNumber4(int32_t value) { number4 = value; }
-    int32_t GetNumber5() const { return number5; }
-    void SetNumber5(int32_t value) { number5 = value; }
-    void GetTags(juce::StringArray& out) const;
-    std::set<std::string> GetTagSet() const;
-    void SetTags(const std::set<std::string>& texts);
-    std::vector<juce::var> GetExtraList() const { return extraList; }
-    void SetGridMode(int32_t key, const GridMode& mode) { gridModes[key] = mode; }
+    void SetImageChoice(int32_t value) override { imageChoice = value; }
+    int32_t GetImageChoice() const override { return imageChoice; }
+    const std::string& GetPreviewPath() const override { return previewPath; }
+    void SetPreviewPath(std::string value) override { previewPath = std::move(value); }
+    const std::string& GetStatus() const override { return status; }
+    void SetStatus(std::string value) override { status = std::move(value); }
+    const std::string& GetAuthorName() const override { return authorName; }
+    void SetAuthorName(std::string value) override { authorName = std::move(value); }
+    const std::string& GetGenre() const override { return genre; }
+    void SetGenre(std::string value) override { genre = std::move(value); }
+    const std::string& GetAlbum() const override { return album; }
+    void SetAlbum(std::string value) override { album = std::move(value); }
+    const std::string& GetDescription() const override { return description; }
+    void SetDescription(std::string value) override { description = std::move(value); }
+    void SetJson(const juce::var& value) override { jsonText = juce::JSON::toString(value, true).toStdString(); }
+    juce::var GetJson() const override { return juce::JSON::parse(juce::String::fromUTF8(jsonText.c_str())); }
+    const std::string& GetText1() const override { return text1; }
+    void SetText1(std::string value) override { text1 = std::move(value); }
+    int32_t GetNumber3() const override { return number3; }
+    void SetNumber3(int32_t value) override { number3 = value; }
+    int32_t GetNumber4() const override { return number4; }
+    void SetNumber4(int32_t value) override { number4 = value; }
+    int32_t GetNumber5() const override { return number5; }
+    void SetNumber5(int32_t value) override { number5 = value; }
+    void GetTags(juce::StringArray& out) const override;
+    std::set<std::string> GetTagSet() const override;
+    void SetTags(const std::set<std::string>& texts) override;
+    std::vector<juce::var> GetExtraList() const override { return extraList; }
+    void SetGridMode(int32_t key, const GridMode& mode) override { gridModes[key] = mode; }
     // A missing key answers the fields 0, 7, 0.
-    GridMode GetGridMode(int32_t key) const;
-    int64_t GetModifiedOn() const { return modifiedOn; }
-    void SetModifiedOn(int64_t value) { modifiedOn = value; }
-    int64_t GetCreatedOn() const { return createdOn; }
-    void SetCreatedOn(int64_t value) { createdOn = value; }
-    const std::string& GetText3() const { return text3; }
-    void SetText3(std::string value) { text3 = std::move(value); }
-    const std::string& GetText2() const { return text2; }
-    void SetText2(std::string value) { text2 = std::move(value); }
-    int32_t GetTrackCount() const;
-    int32_t GetContentTrackCount() const;
-    const Time& GetDuration() const { return duration; }
+    GridMode GetGridMode(int32_t key) const override;
+    int64_t GetModifiedOn() const override { return modifiedOn; }
+    void SetModifiedOn(int64_t value) override { modifiedOn = value; }
+    int64_t GetCreatedOn() const override { return createdOn; }
+    void SetCreatedOn(int64_t value) override { createdOn = value; }
+    const std::string& GetText3() const override { return text3; }
+    void SetText3(std::string value) override { text3 = std::move(value); }
+    const std::string& GetText2() const override { return text2; }
+    void SetText2(std::string value) override { text2 = std::move(value); }
+    int32_t GetTrackCount() const override;
+    int32_t GetContentTrackCount() const override;
+    const Time& GetDuration() const override { return duration; }
     void SetDurationValue(const Time& value) { duration = value; }
-    double GetTempo() const { return tempo; }
-    void SetSchema1Number(int32_t value) { schema1Number = value; }
-    int32_t GetSchema1Number() const { return schema1Number; }
-    int32_t GetMeterNumerator() const { return meterNumerator; }
-    int32_t GetMeterDenominator() const { return meterDenominator; }
+    double GetTempo() const override { return tempo; }
+    void SetSchema1Number(int32_t value) override { schema1Number = value; }
+    int32_t GetSchema1Number() const override { return schema1Number; }
+    int32_t GetMeterNumerator() const override { return meterNumerator; }
+    int32_t GetMeterDenominator() const override { return meterDenominator; }
+    pz::UlvoPersist::UlvoPersistStream& GetPersist() override { return *this; }
     ProjectAssets& GetAssets() { return assets; }
 
     // The object shown by the start screen and the inspectors; an empty pointer gives an error object.
     static juce::var ToVar(const ProjectAttributes* attributes);
     // "hh:mm:ss" of the whole seconds of a duration.
     static juce::String FormatDuration(double seconds);
+    // Reads the attributes of a project file that is not open; the file is left untouched.
+    static pz::Result ReadFromFile(const juce::File& projectFile, ProjectAttributes& into);
 
 private:
     pz::Result persistSchema0(pz::UlvoPersist::UlvoPersistDDX& ddx);
@@ -200,6 +204,10 @@ private:
     ProjectAssets assets;
     int32_t assetsNumber = 0;
 };
+
+// The attributes of a project file that is not open, as ToVar shows them; void when the file
+// cannot be read.
+juce::var ReadProjectFileAttributes(const juce::File& projectFile);
 
 // The attributes as read back from their JSON object, for display.
 struct ProjectAttributesRecord

@@ -10,6 +10,8 @@
 #include "UlvoPersistDDX.h"
 #include "UlvoPersistLog.h"
 
+#include <algorithm>
+
 namespace pryx
 {
 namespace
@@ -191,6 +193,24 @@ pz::Result Project::PersistItemOwners(pz::UlvoPersist::UlvoPersistDDX& ddx)
     return pz::Result_Success;
 }
 
+// One sink input pin per stereo output pair of the device; pairs a file brought from a device with
+// more outputs lead nowhere here. Until a device is known the pins stay as they are.
+void Project::TrimSinkOutputPairs()
+{
+    const int32_t outputs = GetDeviceOutputCount();
+    if (sink == nullptr || outputs < 0)
+        return;
+    const int keep = std::max(1, (outputs + 1) / 2);
+    bool removed = false;
+    while (sink->GetNumInputPins() > keep)
+    {
+        sink->RemoveInputPin(-1);
+        removed = true;
+    }
+    if (removed && graph != nullptr)
+        graph->MarkDirty();
+}
+
 pz::Result Project::OnPersistEnd(pz::UlvoPersist::UlvoPersistDDX& ddx)
 {
     if (ddx.IsSaving())
@@ -200,8 +220,8 @@ pz::Result Project::OnPersistEnd(pz::UlvoPersist::UlvoPersistDDX& ddx)
         return pz::Result_Success;
     {
         std::scoped_lock lock(GetEngineMutex());
-        // The sink keeps no list of stereo output pairs yet, so there is none to shorten here.
         FitSinkRoutesToDevice();
+        TrimSinkOutputPairs();
         if (graph != nullptr)
             graph->SetMasterProcessorId(masterProcessorId);
         ReconnectAllTracks();

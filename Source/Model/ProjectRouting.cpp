@@ -21,7 +21,78 @@ void SetProcessorListener(IPryxTrack& track, IProcessor::Listener* listener, boo
     else if (auto* midi = dynamic_cast<MidiTrack*>(&track))
         add ? midi->AddProcessorListener(listener) : midi->RemoveProcessorListener(listener);
 }
+
+std::shared_ptr<MixerSource> StripOf(const IPryxTrack& track)
+{
+    return std::dynamic_pointer_cast<MixerSource>(track.GetMixerSource());
+}
+
+int64_t StripProcessorId(const IPryxTrack& track)
+{
+    auto mixer = track.GetMixerSource();
+    return mixer != nullptr ? mixer->GetMixerProcessor().GetProcessorId() : -1;
+}
+
+// Sends name their destination by Uuid, so they survive the destination being taken out of the
+// graph and find it again when it comes back.
+void ConnectSend(IProcessorGraph& graph, const IPryxTrack& from, const MixerSend& send, const IPryxTrack& to)
+{
+    auto destination = StripOf(to);
+    const int64_t source = StripProcessorId(from);
+    const int64_t target = StripProcessorId(to);
+    if (destination == nullptr || source < 0 || target < 0 || source == target || send.output == nullptr)
+        return;
+    if (graph.IsFeedbackConnection(source, target))
+        return;
+    const int input = destination->FindOrCreateInputPin(from.GetId(), true, send.output->GetRoutingInfo()->GetSecondaryId());
+    if (input >= 0 && !graph.IsConnected(source, send.pin, target, input))
+        graph.Connect(source, send.pin, target, input);
+}
+
+void DisconnectSend(IProcessorGraph& graph, const IPryxTrack& from, const MixerSend& send, const IPryxTrack& to)
+{
+    const int64_t source = StripProcessorId(from);
+    const int64_t target = StripProcessorId(to);
+    auto destination = StripOf(to);
+    if (destination == nullptr || source < 0 || target < 0)
+        return;
+    for (int input = 0; input < destination->GetNumInputPins(); ++input)
+        if (graph.IsConnected(source, send.pin, target, input))
+            graph.Disconnect(source, send.pin, target, input);
+}
+
+bool SendTargets(const MixerSend& send, const juce::Uuid& trackId)
+{
+    return send.output != nullptr && !trackId.isNull() && send.output->GetRoutingInfo()->GetDestinationId() == trackId;
+}
 } // namespace
+
+// Pass over the sends into and out of a track (not the master bus), connecting or disconnecting
+// each one whose two ends are both tracks of the project.
+void Project::ConnectSends(const std::shared_ptr<IPryxTrack>& track, bool connect)
+{
+    if (graph == nullptr || track == nullptr || IsOutputTrack(track))
+        return;
+    const auto apply = [&](const IPryxTrack& from, const MixerSend& send, const IPryxTrack& to)
+    { connect ? ConnectSend(*graph, from, send, to) : DisconnectSend(*graph, from, send, to); };
+    for (const auto& other : flatList)
+    {
+        if (other == track || IsOutputTrack(other))
+            continue;
+        if (auto strip = StripOf(*other))
+            for (const auto& send : strip->GetSends())
+                if (SendTargets(send, track->GetId()))
+                    apply(*other, send, *track);
+    }
+    if (auto strip = StripOf(*track))
+        for (const auto& send : strip->GetSends())
+            for (const auto& destination : flatList)
+                if (destination != track && SendTargets(send, destination->GetId()))
+                {
+                    apply(*track, send, *destination);
+                    break;
+                }
+}
 
 int64_t Project::GetTrackProcessorId(const IPryxTrack& track) const
 {
@@ -92,7 +163,15 @@ void Project::attachToGraph(const std::shared_ptr<IPryxTrack>& track)
     std::scoped_lock lock(GetEngineMutex());
     ResolveTree(track);
     ConnectTree(track);
-    // Sends are reconnected by the track controller once it exists.
+    ConnectSendsOfTree(track, true);
+}
+
+void Project::ConnectSendsOfTree(const std::shared_ptr<IPryxTrack>& track, bool connect)
+{
+    ConnectSends(track, connect);
+    if (auto* folder = dynamic_cast<TrackGroup*>(track.get()))
+        for (const auto& child : folder->GetChildren())
+            ConnectSendsOfTree(child, connect);
 }
 
 void Project::detachFromGraph(const std::shared_ptr<IPryxTrack>& track)
@@ -101,6 +180,7 @@ void Project::detachFromGraph(const std::shared_ptr<IPryxTrack>& track)
         return;
     std::scoped_lock lock(GetEngineMutex());
     SetProcessorListener(*track, this, false);
+    ConnectSends(track, false);
     const int64_t source = GetTrackProcessorId(*track);
     auto route = track->GetOutputRoutingInfo();
     if (route != nullptr && source >= 0 && route->GetTargetProcessorId() >= 0)

@@ -501,6 +501,7 @@ void TimeManager::Tick(int64_t n)
     {
         t->Start(true);
         t->BeginFade(0, ITransport::FadeIn, false);
+        insidePunchRange = false;
     }
     else if ((state == ITransport::CountingIn || state == ITransport::Playing) && t->IsStopPending())
     {
@@ -583,5 +584,52 @@ void TimeManager::Tick(int64_t n)
     AdvanceElapsed(remaining);
     if (t->IsPlaying())
         AdvanceNow(remaining);
+
+    CheckPunchRange(n);
+}
+
+void TimeManager::CheckPunchRange(int64_t n)
+{
+    ITransport* t = tickTransport;
+    if (t == nullptr || punchHandler == nullptr || !recording || !punchHandler->IsPunchRecordEnabled())
+        return;
+    if (!t->IsPlaying())
+    {
+        // A new take starts outside any punch.
+        insidePunchRange = false;
+        return;
+    }
+    const Time start = ToTicks(t->GetLoopStart());
+    const Time end = ToTicks(t->GetLoopEnd());
+    if (!start.IsUTicks() || !end.IsUTicks())
+        return;
+    const Time position = now.Get();
+    const int64_t p = position.GetUTicks();
+    if (p >= start.GetUTicks() && p < end.GetUTicks())
+    {
+        if (!insidePunchRange)
+        {
+            // The block crossed the start: punch exactly there. A block that began inside the range
+            // (playback started there) punches at its own first sample.
+            const int64_t startPlusBlock = ToTicks(EndOf(ToSamples(start), Time::FromSamples(n))).GetUTicks();
+            if (p > startPlusBlock)
+                punchHandler->PunchInAt(ToTicks(Time::FromSamples(ToSamples(position).GetSamples() - n)));
+            else
+                punchHandler->PunchInAt(start);
+            insidePunchRange = true;
+        }
+    }
+    else if (p >= end.GetUTicks())
+    {
+        if (insidePunchRange)
+        {
+            punchHandler->PunchOutAt(end);
+            insidePunchRange = false;
+        }
+    }
+    else
+    {
+        insidePunchRange = false;
+    }
 }
 } // namespace pryx

@@ -6,6 +6,7 @@
 // state and tempo edits belong to the message thread.
 #include "Time/IBlockRenderer.h"
 #include "Time/ITimeManager.h"
+#include "Time/IPunchHandler.h"
 #include "Time/Time.h"
 #include "Time/TimeSignature.h"
 
@@ -95,6 +96,13 @@ public:
     // as many pieces as those cut it into.
     void Tick(int64_t n);
     void SetRecording(bool isRecording) noexcept { recording = isRecording; }
+    // Told when recording crosses the punch range; must outlive the registration. Call while no
+    // block renders.
+    void SetPunchHandler(IPunchHandler* handler) noexcept { punchHandler = handler; }
+    // After each block (the tick runs it last): punches in once when the position has entered the
+    // loop range and out once when it has passed its end.
+    void CheckPunchRange(int64_t n);
+    bool IsInsidePunchRange() const noexcept { return insidePunchRange; }
     // 3 ms in samples: the length of every transport fade.
     int64_t GetFadeSamples() const;
 
@@ -200,6 +208,8 @@ private:
 
     ITransport* tickTransport = nullptr;
     IBlockRenderer* tickRenderer = nullptr;
+    IPunchHandler* punchHandler = nullptr;
     bool recording = false;
+    bool insidePunchRange = false;
 };
 } // namespace pryx

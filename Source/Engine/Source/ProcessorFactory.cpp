@@ -1,6 +1,8 @@
 #include "Engine/Source/ProcessorFactory.h"
 
 #include "Engine/Source/DSPProcessor.h"
+#include "Engine/Source/EffectRack.h"
+#include "Engine/Source/InstrumentRack.h"
 #include "Engine/Source/NativeDSPProcessor.h"
 #include "Engine/Source/PluginProcessor.h"
 #include "Engine/Source/ProcessorChain.h"
@@ -50,6 +52,8 @@ std::shared_ptr<DSPProcessor> CreateForKind(int32_t kind, IEngineController& eng
         case NativeDSPProcessor::Kind: return std::make_shared<NativeDSPProcessor>(engine);
         case PluginProcessor::Kind: return std::make_shared<PluginProcessor>(engine);
         case ProcessorChain::Kind: return std::make_shared<ProcessorChain>(engine);
+        case EffectRack::Kind: return std::make_shared<EffectRack>(engine);
+        case InstrumentRack::Kind: return std::make_shared<InstrumentRack>(engine);
         default: return nullptr;
     }
 }
@@ -69,6 +73,14 @@ std::shared_ptr<Processor> Clone(const Processor& source)
         case ProcessorChain::Kind:
             if (auto* chain = dynamic_cast<const ProcessorChain*>(&source))
                 return std::make_shared<ProcessorChain>(*chain, false);
+            return nullptr;
+        case EffectRack::Kind:
+            if (auto* rack = dynamic_cast<const EffectRack*>(&source))
+                return std::make_shared<EffectRack>(*rack);
+            return nullptr;
+        case InstrumentRack::Kind:
+            if (auto* rack = dynamic_cast<const InstrumentRack*>(&source))
+                return std::make_shared<InstrumentRack>(*rack);
             return nullptr;
         default: return nullptr;
     }
@@ -106,6 +118,11 @@ pz::Result LoadMember(int32_t kind, IEngineController& engine, pz::UlvoPersist::
     loaded.reset();
     if (auto made = CreateForKind(kind, engine))
     {
+        // A record of another chunk under this kind is stepped over rather than misread.
+        HeaderAhead header;
+        auto* stream = ddx.GetStream();
+        if (stream != nullptr && PeekHeader(*stream, header) && header.id != made->GetPersistObject()->GetChunkId())
+            return SkipChunk(ddx);
         // A failed record leaves the stream behind it; the member is dropped.
         if (ddx.Xfer(made->GetPersistObject()) == pz::Result_Success)
             loaded = std::move(made);

@@ -20,10 +20,10 @@ class IEngineController;
 namespace ProcessorFactory
 {
 // A new, empty processor of a kind that carries its own record (6 hosted plug-in, 11 built-in,
-// 2 chain) for loading; null for any other kind (a latency proxy is never made from a stream).
+// 2 chain, 8 instrument rack, 9 effect rack) for loading; null for any other kind (a latency proxy is never made from a stream).
 std::shared_ptr<DSPProcessor> CreateForKind(int32_t kind, IEngineController& engine);
 
-// A copy of the processor as its own kind (11, 6, 2); null for kinds that cannot be copied.
+// A copy of the processor as its own kind (11, 6, 2, 8, 9); null for kinds that cannot be copied.
 std::shared_ptr<Processor> Clone(const Processor& source);
 
 // Whether stored chains follow an entry of this kind with the kind's record.

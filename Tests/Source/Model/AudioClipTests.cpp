@@ -6,6 +6,7 @@
 #include "TrackKindTestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_cryptography/juce_cryptography.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -308,6 +309,45 @@ TEST_F(AudioClipFixture, PersistRoundTripAndDamagedChunks)
     std::memcpy(badTempo.data() + badTempo.size() - sizeof(double), &nan, sizeof(double));
     AudioClip rejected;
     EXPECT_NE(LoadChunk(*rejected.GetPersistObject(), badTempo), pz::Result_Success);
+}
+
+TEST_F(AudioClipFixture, AssetDigestCoversTheNameTheSizeAndTheFileHead)
+{
+    auto expected = [](const juce::String& name, int64_t size, const void* head, size_t headSize) {
+        juce::MemoryBlock block;
+        block.append(name.toRawUTF8(), name.getNumBytesAsUTF8());
+        const juce::String digits(size);
+        block.append(digits.toRawUTF8(), digits.getNumBytesAsUTF8());
+        if (headSize > 0)
+            block.append(head, headSize);
+        return juce::MD5(block).toHexString();
+    };
+
+    WriteWav(folder, "small.wav", 100); // well under 1024 bytes
+    WriteWav(folder, "large.wav", 4000);
+    for (const char* name : { "small.wav", "large.wav" })
+    {
+        SCOPED_TRACE(name);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(folder.getChildFile(name).loadFileAsData(bytes));
+        AudioClip clip;
+        clip.SetMediaFolder(folder.getFullPathName());
+        clip.SetFilePath(name);
+        const auto digest = clip.GetAssetMD5();
+        EXPECT_EQ(digest, expected(name, static_cast<int64_t>(bytes.getSize()), bytes.getData(),
+                                   std::min<size_t>(bytes.getSize(), 1024)));
+        EXPECT_TRUE(digest.containsOnly("0123456789abcdef"));
+        EXPECT_EQ(digest.length(), 32);
+
+        // Cached: a changed file keeps the stored digest.
+        folder.getChildFile(name).replaceWithText("changed");
+        EXPECT_EQ(clip.GetAssetMD5(), digest);
+    }
+
+    AudioClip missing;
+    missing.SetMediaFolder(folder.getFullPathName());
+    missing.SetFilePath("absent.wav");
+    EXPECT_EQ(missing.GetAssetMD5(), expected("absent.wav", 0, nullptr, 0));
 }
 
 TEST(AudioClipNames, ReplacePathSeparators)

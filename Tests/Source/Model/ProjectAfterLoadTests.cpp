@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 namespace pryx::test
@@ -144,6 +145,17 @@ TEST_F(ProjectAfterLoadTests, RoutesToTheDeviceAreFittedToItsOutputsOnLoad)
         auto bus = loaded.GetTrack(toBus->GetId())->GetOutputRoutingInfo();
         EXPECT_EQ(bus->GetTargetId(), loaded.GetMasterBusId());
         EXPECT_EQ(bus->GetChannel(), 6);
+        // The sink keeps one input pin per stereo output pair of the device, at least one.
+        const int sinkPins = loaded.GetSink()->GetNumInputPins();
+        const std::map<int, int> mostPins { { 8, 4 }, { 6, 3 }, { 2, 1 }, { 1, 1 } };
+        if (stereoCases[i].outputs)
+        {
+            EXPECT_LE(sinkPins, mostPins.at(*stereoCases[i].outputs));
+        }
+        if (stereoCases[i].outputs == 2 || stereoCases[i].outputs == 1)
+        {
+            EXPECT_EQ(sinkPins, 1);
+        }
     }
 }
 

@@ -275,6 +275,68 @@ TEST(TimeManagerTick, ACountInEndingInsideABlockSplitsItAndTheSongStartsAtTheRec
     EXPECT_EQ(f.NowInSamples(), 88200 + 583);
 }
 
+struct RecordingPunchHandler final : pryx::IPunchHandler
+{
+    bool IsPunchRecordEnabled() const override { return enabled; }
+    void PunchInAt(const Time& position) override { events.push_back("In " + std::to_string(position.GetUTicks())); }
+    void PunchOutAt(const Time& position) override { events.push_back("Out " + std::to_string(position.GetUTicks())); }
+    bool enabled = true;
+    std::vector<std::string> events;
+};
+
+TEST(TimeManagerTick, RecordingPunchesInAndOutOnceAtTheLoopRange)
+{
+    struct Case
+    {
+        const char* name;
+        int64_t from; // samples
+        bool recording, enabled;
+        bool punches;
+        int64_t punchInAt; // samples
+    };
+    // Range [1000, 3000) samples, blocks of 512 up to 4096.
+    for (const Case& c : { Case { "crossing the start", 0, true, true, true, 1000 },
+                           Case { "starting inside", 1500, true, true, true, 1500 },
+                           Case { "punch switched off", 0, true, false, false, 0 },
+                           Case { "not recording", 0, false, true, false, 0 } })
+    {
+        SCOPED_TRACE(c.name);
+        TickFixture f;
+        RecordingPunchHandler punch;
+        punch.enabled = c.enabled;
+        f.tm.SetPunchHandler(&punch);
+        f.tm.SetRecording(c.recording);
+        f.transport.loopStart = Time::FromUTicks(f.Ticks(1000));
+        f.transport.loopEnd = Time::FromUTicks(f.Ticks(3000));
+        f.tm.SetNowTime(Time::FromSamples(c.from));
+        while (f.NowInSamples() < 4096)
+            f.tm.Tick(512);
+        const Events expected = c.punches ? Events { "In " + std::to_string(f.Ticks(c.punchInAt)),
+                                                     "Out " + std::to_string(f.Ticks(3000)) }
+                                          : Events {};
+        EXPECT_EQ(punch.events, expected);
+        EXPECT_FALSE(f.tm.IsInsidePunchRange());
+    }
+
+    // A stop inside the range ends the punch without a punch-out; the next pass punches in again.
+    TickFixture f;
+    RecordingPunchHandler punch;
+    f.tm.SetPunchHandler(&punch);
+    f.tm.SetRecording(true);
+    f.transport.loopStart = Time::FromUTicks(f.Ticks(1000));
+    f.transport.loopEnd = Time::FromUTicks(f.Ticks(3000));
+    f.tm.SetNowTime(Time::FromSamples(900));
+    f.tm.Tick(512);
+    EXPECT_TRUE(f.tm.IsInsidePunchRange());
+    f.transport.state = ITransport::Stopped;
+    f.tm.Tick(512);
+    EXPECT_FALSE(f.tm.IsInsidePunchRange());
+    f.tm.SetNowTime(Time::FromSamples(900));
+    f.transport.state = ITransport::Playing;
+    f.tm.Tick(512);
+    EXPECT_EQ(punch.events, (Events { "In " + std::to_string(f.Ticks(1000)), "In " + std::to_string(f.Ticks(1000)) }));
+}
+
 TEST(TimeManagerTick, WithoutATransportTheTickDoesNothing)
 {
     TimeManager tm;
