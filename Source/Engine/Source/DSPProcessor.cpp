@@ -1,4 +1,5 @@
 #include "Engine/Source/DSPProcessor.h"
+#include "Engine/Source/ScopedTryReadLock.h"
 
 #include "Config/IAppConfig.h"
 #include "Engine/Source/CVUMeterServer.h"
@@ -39,22 +40,6 @@ void FeedMeter(CVUMeterServer* meter, juce::AudioBuffer<float>& block)
     meter->AddSamples(firstTwo);
 }
 
-// Holds a ReadWriteLock for reading only when it can be had at once.
-class ScopedTryReadLock
-{
-public:
-    explicit ScopedTryReadLock(const juce::ReadWriteLock& lockToUse) : lock(lockToUse), entered(lock.tryEnterRead()) {}
-    ~ScopedTryReadLock()
-    {
-        if (entered)
-            lock.exitRead();
-    }
-    bool Entered() const noexcept { return entered; }
-
-private:
-    const juce::ReadWriteLock& lock;
-    const bool entered;
-};
 } // namespace
 
 //==============================================================================

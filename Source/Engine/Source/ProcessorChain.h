@@ -7,6 +7,7 @@
 // lock; the render only ever tries the read lock and renders silence when it cannot have it.
 #include "Engine/Source/DSPProcessor.h"
 #include "Engine/Source/MidiFilter.h"
+#include "Engine/Source/ScopedTryReadLock.h"
 #include "PryxShared/Utils/Broadcaster.h"
 
 #include <juce_core/juce_core.h>
@@ -159,22 +160,7 @@ private:
         ProcessorChain& owner;
     };
 
-    // Holds the chain for reading only when it can be had at once.
-    class TryReadLock
-    {
-    public:
-        explicit TryReadLock(const juce::ReadWriteLock& l) : lock(l), entered(l.tryEnterRead()) {}
-        ~TryReadLock()
-        {
-            if (entered)
-                lock.exitRead();
-        }
-        bool Entered() const noexcept { return entered; }
-
-    private:
-        const juce::ReadWriteLock& lock;
-        const bool entered;
-    };
+    using TryReadLock = ScopedTryReadLock;
 
     static bool IsProxy(const std::shared_ptr<Processor>& p) { return p != nullptr && p->GetKind() == 5; }
     bool IsRealInstrument() const { return instrument != nullptr && !IsProxy(instrument); }

@@ -1,4 +1,5 @@
 #include "Engine/Source/ProcessorChainRack.h"
+#include "Engine/Source/ScopedTryReadLock.h"
 
 #include "Config/IAppConfig.h"
 #include "Engine/Source/AudioBufferHelpers.h"
@@ -43,22 +44,7 @@ bool IsRealInstrument(const std::shared_ptr<Processor>& p)
     return p != nullptr && p->GetKind() != 5;
 }
 
-// Holds the rack for reading only when it can be had at once: render threads never wait.
-class TryReadLock
-{
-public:
-    explicit TryReadLock(const juce::ReadWriteLock& l) : lock(l), entered(l.tryEnterRead()) {}
-    ~TryReadLock()
-    {
-        if (entered)
-            lock.exitRead();
-    }
-    bool Entered() const noexcept { return entered; }
-
-private:
-    const juce::ReadWriteLock& lock;
-    const bool entered;
-};
+using TryReadLock = ScopedTryReadLock;
 } // namespace
 
 ProcessorChainRack::ProcessorChainRack(IEngineController& engine, const juce::PluginDescription& description)
