@@ -16,7 +16,8 @@ namespace
 // ends the process on the first harmless error under a bare X server.
 juce::JUCEApplicationBase* noApplication() { return nullptr; }
 
-// Tests never touch the real home: every folder the program derives from the environment is a fresh one.
+// Tests never touch the real home: every folder the program derives from the environment is a fresh
+// one, the temporary folder included, so test processes run side by side never pick the same names.
 void isolateHome()
 {
     char templ[] = "/tmp/pryx-test-XXXXXX";
@@ -24,13 +25,14 @@ void isolateHome()
     if (root == nullptr)
         return;
     const std::string base = root;
-    for (const char* sub : { "/home", "/config", "/data", "/cache", "/runtime" })
+    for (const char* sub : { "/home", "/config", "/data", "/cache", "/runtime", "/tmp" })
         ::mkdir((base + sub).c_str(), 0700);
     ::setenv("HOME", (base + "/home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (base + "/runtime").c_str(), 1);
+    ::setenv("TMPDIR", (base + "/tmp").c_str(), 1);
     ::setenv("PRYX_TEST_ROOT", base.c_str(), 1);
 }
 } // namespace
