@@ -73,44 +73,34 @@ bool UndoableSetTrackIcon::undo()
     return true;
 }
 
-UndoableSetTrackMute::UndoableSetTrackMute(TrackController& controller, const juce::Uuid& id, bool state)
-    : tracks(controller), trackId(id), newState(state), formerState(controller.IsTrackMuted(id))
+UndoableSetTrackSwitch::UndoableSetTrackSwitch(TrackController& controller, const juce::Uuid& id, bool state,
+                                               Getter get, Setter setter)
+    : tracks(controller), trackId(id), set(setter), newState(state), formerState((controller.*get)(id))
 {
 }
 
-bool UndoableSetTrackMute::perform()
+bool UndoableSetTrackSwitch::perform()
 {
-    result = tracks.SetTrackMute(trackId, newState);
+    result = (tracks.*set)(trackId, newState);
     return result == pz::Result_Success;
 }
 
-bool UndoableSetTrackMute::undo() { return tracks.SetTrackMute(trackId, formerState) == pz::Result_Success; }
+bool UndoableSetTrackSwitch::undo() { return (tracks.*set)(trackId, formerState) == pz::Result_Success; }
+
+UndoableSetTrackMute::UndoableSetTrackMute(TrackController& controller, const juce::Uuid& id, bool state)
+    : UndoableSetTrackSwitch(controller, id, state, &TrackController::IsTrackMuted, &TrackController::SetTrackMute)
+{
+}
 
 UndoableSetTrackSolo::UndoableSetTrackSolo(TrackController& controller, const juce::Uuid& id, bool state)
-    : tracks(controller), trackId(id), newState(state), formerState(controller.IsTrackSoloed(id))
+    : UndoableSetTrackSwitch(controller, id, state, &TrackController::IsTrackSoloed, &TrackController::SetTrackSolo)
 {
 }
-
-bool UndoableSetTrackSolo::perform()
-{
-    result = tracks.SetTrackSolo(trackId, newState);
-    return result == pz::Result_Success;
-}
-
-bool UndoableSetTrackSolo::undo() { return tracks.SetTrackSolo(trackId, formerState) == pz::Result_Success; }
 
 UndoableSetTrackArm::UndoableSetTrackArm(TrackController& controller, const juce::Uuid& id, bool state)
-    : tracks(controller), trackId(id), newState(state), formerState(controller.IsTrackArmed(id))
+    : UndoableSetTrackSwitch(controller, id, state, &TrackController::IsTrackArmed, &TrackController::SetTrackArmed)
 {
 }
-
-bool UndoableSetTrackArm::perform()
-{
-    result = tracks.SetTrackArmed(trackId, newState);
-    return result == pz::Result_Success;
-}
-
-bool UndoableSetTrackArm::undo() { return tracks.SetTrackArmed(trackId, formerState) == pz::Result_Success; }
 
 UndoableSetTrackInputEcho::UndoableSetTrackInputEcho(TrackController& controller, const juce::Uuid& id, int32_t mode)
     : tracks(controller), trackId(id), newMode(mode), formerMode(controller.GetTrackInputEcho(id))

@@ -66,46 +66,42 @@ private:
 };
 
 // Switches of the track's strip: the former state is read when the action is made.
-class UndoableSetTrackMute final : public PryxUndoable<pz::Result>
+class UndoableSetTrackSwitch : public PryxUndoable<pz::Result>
+{
+public:
+    using Getter = bool (TrackController::*)(const juce::Uuid&) const;
+    using Setter = pz::Result (TrackController::*)(const juce::Uuid&, bool);
+
+    bool perform() override;
+    bool undo() override;
+
+protected:
+    UndoableSetTrackSwitch(TrackController& tracks, const juce::Uuid& trackId, bool newState, Getter get, Setter set);
+
+private:
+    TrackController& tracks;
+    juce::Uuid trackId;
+    Setter set;
+    bool newState = false;
+    bool formerState = false;
+};
+
+class UndoableSetTrackMute final : public UndoableSetTrackSwitch
 {
 public:
     UndoableSetTrackMute(TrackController& tracks, const juce::Uuid& trackId, bool newState);
-    bool perform() override;
-    bool undo() override;
-
-private:
-    TrackController& tracks;
-    juce::Uuid trackId;
-    bool newState = false;
-    bool formerState = false;
 };
 
-class UndoableSetTrackSolo final : public PryxUndoable<pz::Result>
+class UndoableSetTrackSolo final : public UndoableSetTrackSwitch
 {
 public:
     UndoableSetTrackSolo(TrackController& tracks, const juce::Uuid& trackId, bool newState);
-    bool perform() override;
-    bool undo() override;
-
-private:
-    TrackController& tracks;
-    juce::Uuid trackId;
-    bool newState = false;
-    bool formerState = false;
 };
 
-class UndoableSetTrackArm final : public PryxUndoable<pz::Result>
+class UndoableSetTrackArm final : public UndoableSetTrackSwitch
 {
 public:
     UndoableSetTrackArm(TrackController& tracks, const juce::Uuid& trackId, bool newState);
-    bool perform() override;
-    bool undo() override;
-
-private:
-    TrackController& tracks;
-    juce::Uuid trackId;
-    bool newState = false;
-    bool formerState = false;
 };
 
 class UndoableSetTrackInputEcho final : public PryxUndoable<pz::Result>

@@ -456,48 +456,37 @@ MixerParameterSet* ProcessorChain::GetFirstOutputMixerParameters() const
 }
 
 //==============================================================================
+pz::Result ProcessorChain::ForEachMemberUntilFailure(pz::Result (Processor::*step)())
+{
+    const juce::ScopedReadLock read(lock);
+    if (instrument != nullptr)
+        if (const pz::Result r = (instrument.get()->*step)(); r != pz::Result_Success)
+            return r;
+    for (const auto& effect : effects)
+        if (effect != nullptr)
+            if (const pz::Result r = (effect.get()->*step)(); r != pz::Result_Success)
+                return r;
+    return pz::Result_Success;
+}
+
 pz::Result ProcessorChain::Initialize()
 {
-    {
-        const juce::ScopedReadLock read(lock);
-        if (instrument != nullptr)
-            if (const pz::Result r = instrument->Initialize(); r != pz::Result_Success)
-                return r;
-        for (const auto& effect : effects)
-            if (effect != nullptr)
-                if (const pz::Result r = effect->Initialize(); r != pz::Result_Success)
-                    return r;
-    }
+    if (const pz::Result r = ForEachMemberUntilFailure(&Processor::Initialize); r != pz::Result_Success)
+        return r;
     return DSPProcessor::Initialize();
 }
 
 pz::Result ProcessorChain::Uninitialize()
 {
-    {
-        const juce::ScopedReadLock read(lock);
-        if (instrument != nullptr)
-            if (const pz::Result r = instrument->Uninitialize(); r != pz::Result_Success)
-                return r;
-        for (const auto& effect : effects)
-            if (effect != nullptr)
-                if (const pz::Result r = effect->Uninitialize(); r != pz::Result_Success)
-                    return r;
-    }
+    if (const pz::Result r = ForEachMemberUntilFailure(&Processor::Uninitialize); r != pz::Result_Success)
+        return r;
     // The chain keeps hearing the transport: its proxies go at the next stop.
     return Processor::Uninitialize();
 }
 
 pz::Result ProcessorChain::ActivateUpstream()
 {
-    const juce::ScopedReadLock read(lock);
-    if (instrument != nullptr)
-        if (const pz::Result r = instrument->ActivateUpstream(); r != pz::Result_Success)
-            return r;
-    for (const auto& effect : effects)
-        if (effect != nullptr)
-            if (const pz::Result r = effect->ActivateUpstream(); r != pz::Result_Success)
-                return r;
-    return pz::Result_Success;
+    return ForEachMemberUntilFailure(&Processor::ActivateUpstream);
 }
 
 pz::Result ProcessorChain::DeactivateUpstream()

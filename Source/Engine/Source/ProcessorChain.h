@@ -185,6 +185,9 @@ private:
     void MissedBlock(RenderFlags flags, juce::AudioBuffer<float>& buffer);
 
     juce::ReadWriteLock lock;
+    // Calls step on the instrument, then the effects, under the read lock; stops at the first failure.
+    pz::Result ForEachMemberUntilFailure(pz::Result (Processor::*step)());
+
     std::shared_ptr<Processor> instrument;
     ProcessorList effects;
     std::unique_ptr<MIDIFilter> midiFilter = std::make_unique<MIDIFilter>();
