@@ -31,6 +31,8 @@ public:
     bool TakeCancelRequest() override;
     void SetShiftHeldAtStart(bool held) override { shiftHeldAtStart = held; }
     bool WasShiftHeldAtStart() const override { return shiftHeldAtStart; }
+    void SetPluginSafeMode(bool on) override { pluginSafeMode = on; }
+    bool IsPluginSafeMode() const override { return pluginSafeMode; }
     int IsRunningEmulated() const override { return runningEmulated; }
     juce::String GetAppModeText() const override;
     bool CheckIfProcessArchitectureChanged() override;
@@ -59,6 +61,7 @@ private:
     SelectionController selectionController;
     std::vector<ClipboardEntry> clipboard;
     bool shiftHeldAtStart = false;
+    std::atomic<bool> pluginSafeMode { false };
     int runningEmulated = 0;
     std::shared_ptr<juce::Component> preferencesWindow;
     bool rippleEditing = false;

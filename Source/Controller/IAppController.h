@@ -31,6 +31,9 @@ public:
     virtual bool TakeCancelRequest() = 0;
     virtual void SetShiftHeldAtStart(bool held) = 0;
     virtual bool WasShiftHeldAtStart() const = 0;
+    // Plug-in safe mode: while on, each saved plug-in is asked about before it loads.
+    virtual void SetPluginSafeMode(bool on) = 0;
+    virtual bool IsPluginSafeMode() const = 0;
     // 1 when the process runs emulated on a processor of another architecture, else 0.
     virtual int IsRunningEmulated() const = 0;
     virtual juce::String GetAppModeText() const = 0;

@@ -3,6 +3,7 @@
 #include "Config/IAppConfig.h"
 #include "Commands/PryxCommandManager.h"
 #include "Controller/AppController.h"
+#include "Controller/AutomationRecordingServices.h"
 #include "Controller/ClipController.h"
 #include "Controller/ControllerLifecycleLog.h"
 #include "Controller/ModelController.h"
@@ -11,9 +12,11 @@
 #include "Controller/PlaybackController.h"
 #include "Controller/PluginCatalog.h"
 #include "Controller/PluginController.h"
+#include "Controller/ProgramTrackKindServices.h"
 #include "Controller/TrackController.h"
 #include "Controller/ViewController.h"
 #include "Engine/Source/DeviceManager.h"
+#include "Model/IAutomationRecordingServices.h"
 #include "Engine/Source/EngineController.h"
 #include "Notifications/AppNotificationController.h"
 #include "PryxApplication.h"
@@ -122,6 +125,7 @@ PryxController::~PryxController()
     Delete(analyticsController, "AnalyticsController");
     Delete(playbackController, "PlaybackController");
     Delete(pluginController, "PluginController");
+    SetAutomationRecordingServices(nullptr);
     Delete(modelController, "ModelController");
     Delete(clipController, "ClipController");
     Delete(trackController, "TrackController");
@@ -129,6 +133,7 @@ PryxController::~PryxController()
     Delete(appController, "AppController");
     Delete(zbxController, "ZBXController");
     Delete(engineController, "EngineController");
+    SetTrackKindServices(nullptr);
 
     PryxController* self = this;
     currentController.compare_exchange_strong(self, nullptr);
@@ -174,7 +179,10 @@ pz::Result PryxController::StartupController()
     Create(clipController, "ClipController", *this);
     if (auto* commandManager = pryx::GetCommandManager())
         commandManager->RegisterAllCommandsForTarget(clipController->GetCommandTarget().GetWeakReference());
+    // Tracks made from here on ask the running program about auto-arm, recording and selection.
+    SetTrackKindServices(MakeProgramTrackKindServices());
     Create(modelController, "ModelController", *this);
+    SetAutomationRecordingServices(MakeProgramAutomationRecordingServices(*this));
     playbackController->StartListening(modelController.get());
 
     auto& deviceManager = DeviceManager::GetInstance();
@@ -199,10 +207,10 @@ pz::Result PryxController::StartupController()
     config->SetIsInitialLaunch(false);
     config->Save();
 
-    if (const auto result = modelController->NewDocument(); result != pz::Result_Success)
+    if (const auto result = modelController->NewProject(); result != pz::Result_Success)
         return result;
 
-    if (! modelController->IsDocumentReady())
+    if (! modelController->IsReady())
         return pz::Result_Success;
 
     Create(userVariantController, "UserVariantController", config->GetProductCode());
@@ -277,7 +285,7 @@ pz::Result PryxController::OnApplicationInitialized()
         }
     }
 
-    if (modelController != nullptr && modelController->IsDocumentReady())
+    if (modelController != nullptr && modelController->IsReady())
     {
         // From now on a hand-over opens its file at once.
         initialized = true;
@@ -291,7 +299,7 @@ bool PryxController::CanQuit()
     if (engineController != nullptr
         && (engineController->IsOfflineRendering() || engineController->GetTransport()->IsPlaying()))
         return false;
-    if (modelController != nullptr && (modelController->IsBusy() || ! modelController->PromptToSaveChanges()))
+    if (modelController != nullptr && (modelController->IsBusy() || ! modelController->AskToSaveChanges()))
         return false;
 
     if (auto& apiClient = pz::ZBAPI::ApiClient::GetInstance(); apiClient.IsRequestInProgress())

@@ -219,12 +219,14 @@ void TrackController::MakeCurrentTrack(const juce::Uuid& trackId)
 {
     if (HasTrack(trackId))
         currentTrack = trackId;
+    OnCurrentTrackSelected(trackId);
 }
 
 void TrackController::ReleaseCurrentTrack(const juce::Uuid& trackId)
 {
     if (currentTrack == trackId)
         currentTrack = juce::Uuid::null();
+    OnCurrentTrackDeselected(trackId);
 }
 
 std::vector<std::shared_ptr<MediaClip>> TrackController::GetTrackClips(const juce::Uuid& trackId) const
@@ -348,65 +350,6 @@ pz::Result TrackController::SetTrackName(const juce::Uuid& trackId, const juce::
     return pz::Result_Success;
 }
 
-bool TrackController::IsTrackMuted(const juce::Uuid& trackId) const
-{
-    const auto track = GetTrack(trackId);
-    return track != nullptr && track->IsMuted();
-}
-
-pz::Result TrackController::SetTrackMute(const juce::Uuid& trackId, bool on)
-{
-    const auto track = GetTrack(trackId);
-    if (track == nullptr)
-        return pz::Result_NotFound;
-    track->SetMute(on);
-    return pz::Result_Success;
-}
-
-bool TrackController::IsTrackSoloed(const juce::Uuid& trackId) const
-{
-    const auto track = GetTrack(trackId);
-    return track != nullptr && track->IsSoloed();
-}
-
-pz::Result TrackController::SetTrackSolo(const juce::Uuid& trackId, bool on)
-{
-    const auto track = GetTrack(trackId);
-    if (track == nullptr)
-        return pz::Result_NotFound;
-    track->SetSolo(on);
-    return pz::Result_Success;
-}
-
-bool TrackController::IsTrackArmed(const juce::Uuid& trackId) const
-{
-    const auto track = GetTrack(trackId);
-    return track != nullptr && track->IsArmed();
-}
-
-pz::Result TrackController::SetTrackArmed(const juce::Uuid& trackId, bool on)
-{
-    const auto track = GetTrack(trackId);
-    if (track == nullptr)
-        return pz::Result_NotFound;
-    track->SetArmed(on);
-    return pz::Result_Success;
-}
-
-int32_t TrackController::GetTrackInputEcho(const juce::Uuid& trackId) const
-{
-    const auto track = GetTrack(trackId);
-    return track != nullptr ? track->GetInputEcho() : 0;
-}
-
-pz::Result TrackController::SetTrackInputEcho(const juce::Uuid& trackId, int32_t mode)
-{
-    const auto track = GetTrack(trackId);
-    if (track == nullptr || track->GetAudioRecorder() == nullptr)
-        return pz::Result_NotFound;
-    track->SetInputEcho(mode);
-    return pz::Result_Success;
-}
 juce::String TrackController::GetTrackNumberText(const juce::Uuid& trackId) const
 {
     const auto track = GetTrack(trackId);

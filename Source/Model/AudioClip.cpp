@@ -2,6 +2,7 @@
 
 #include "Model/ClipClock.h"
 #include "Model/MediaClipVector.h"
+#include "Time/TempoMap.h"
 #include "UlvoPersistLog.h"
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -81,11 +82,24 @@ AudioClip::AudioClip(const AudioClip& other) : MediaClip(other)
     m_bIsMetronomeClip = other.m_bIsMetronomeClip;
     if (other.reader != nullptr)
         OpenMediaFile();
+    // The stretcher is not shared: the copy makes its own for the points it copied.
+    if (m_bIsDefaultStretched)
+    {
+        CreateStretcher();
+        if (GetRegionCount() > 0)
+            ApplySyncPoints(GetRegionDefaultSyncPoints(0));
+    }
+    else if (m_bIsFollowTempoStretched)
+    {
+        CreateStretcher();
+        OnTimeManagerChanged();
+    }
     MarkTrackClipListChanged();
 }
 
 AudioClip::~AudioClip()
 {
+    DestroyStretcher();
     if (IsInitialized())
         Uninitialize();
 }
@@ -313,8 +327,21 @@ pz::Result AudioClip::RenderRegion(int index, const Time& blockStart, int64_t nu
     if (f >= soundingEnd || G <= std::min(fadeInStart, R))
         return pz::Result_Success;
 
+    // Stretched playback pulls from the stretcher, which the audio thread may only try to take. A busy
+    // stretcher, or one made for another rate, leaves the block silent (plain reading would be wrong audio);
+    // without a stretcher the clip plays plainly.
+    std::unique_lock<std::recursive_mutex> stretchLock(m_stretchMutex, std::defer_lock);
+    const bool follow = m_bIsFollowTempoStretched;
+    if ((follow || m_bIsDefaultStretched) && !stretchLock.try_lock())
+        return pz::Result_Success;
+    const bool stretched = stretchLock.owns_lock() && m_pAudioStretch != nullptr;
+    if (stretched && m_pAudioStretch->GetSampleRate() != sampleRate)
+        return pz::Result_Success;
     int64_t B = R;
-    const int64_t dataLength = LengthFrames(region.GetRenderStart(), region.GetDataLengthStretched(), rate);
+    // Following the tempo, the stretcher's points span the whole region.
+    const int64_t dataLength = stretched && follow
+                                   ? E - R
+                                   : LengthFrames(region.GetRenderStart(), region.GetDataLengthStretched(), rate);
     int64_t V = B + dataLength;
     const Time dataStartSeconds = ClipClock::ConvertTo(region.GetDataStart(), Time::Seconds);
     int64_t D = 0;
@@ -340,6 +367,32 @@ pz::Result AudioClip::RenderRegion(int index, const Time& blockStart, int64_t nu
     }
     const int64_t period = V - B;
     const double step = source->sampleRate / rate;
+    if (stretched)
+    {
+        StretchInputMap map;
+        map.follow = follow;
+        map.wrap = loop;
+        map.step = step;
+        if (follow)
+        {
+            map.loopFrames = std::max<int64_t>(1, std::llround(std::min(
+                                                      ClipClock::ConvertTo(region.GetDataLength(), Time::Seconds).GetValue() * rate,
+                                                      static_cast<double>(Time::MaxSamples))));
+            map.dataStart = D;
+            const Time position = ClipClock::ConvertTo(region.GetPosition(), Time::UTicks);
+            const Time renderStart = ClipClock::ConvertTo(region.GetRenderStart(), Time::UTicks);
+            const Time loopTicks = TicksAtTempo(ClipClock::ConvertTo(region.GetDataLength(), Time::Seconds), m_dOriginalTempo);
+            if (position.GetKind() == Time::UTicks && renderStart.GetKind() == Time::UTicks
+                && position.GetUTicks() != renderStart.GetUTicks() && loopTicks.GetUTicks() > 0)
+            {
+                const double L = static_cast<double>(loopTicks.GetUTicks());
+                const double v = (static_cast<double>(renderStart.GetUTicks())
+                                  - (static_cast<double>(position.GetUTicks()) - L)) / L * static_cast<double>(map.loopFrames);
+                map.phase = static_cast<int64_t>(std::clamp(v, -1.0e15, 1.0e15));
+            }
+        }
+        stretchInput = map;
+    }
     const int64_t guardLength = std::llround(rate * 0.005);
     bool cleared = false;
 
@@ -357,7 +410,10 @@ pz::Result AudioClip::RenderRegion(int index, const Time& blockStart, int64_t nu
             }
             const int offset = static_cast<int>(from - f);
             const int count = static_cast<int>(to - from);
-            ReadSource(out, offset, count, static_cast<double>(D + (from - B)), step, loop);
+            if (stretched)
+                ReadStretched(out, offset, count, from - (follow || !loop ? R : B));
+            else
+                ReadSource(out, offset, count, static_cast<double>(D + (from - B)), step, loop);
             if (!metronome)
             {
                 const bool guarded = loop && V < soundingEnd && guardLength > 0;
@@ -424,6 +480,311 @@ pz::Result AudioClip::ReadPreview(int64_t position, int64_t endFrame, juce::Audi
     return pz::Result_Success;
 }
 
+// ---- Stretching ---------------------------------------------------------------------------------
+
+namespace
+{
+// Stretched frames are pulled through a scratch buffer of this many frames.
+constexpr int StretchChunkFrames = 4096;
+
+int64_t SecondsToFrames(double seconds, double rate) noexcept
+{
+    if (!std::isfinite(seconds) || seconds <= 0.0)
+        return 0;
+    if (seconds > static_cast<double>(Time::MaxSamples) / rate)
+        return Time::MaxSamples;
+    return std::llround(seconds * rate);
+}
+
+double Seconds(const Time& t) noexcept
+{
+    const Time s = ClipClock::ConvertTo(t, Time::Seconds);
+    return s.GetKind() == Time::Seconds ? s.GetValue() : 0.0;
+}
+} // namespace
+
+bool AudioClip::HasStretcher() const
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_stretchMutex);
+    return m_pAudioStretch != nullptr;
+}
+
+void AudioClip::DestroyStretcher()
+{
+    std::unique_ptr<CAudioStretch> old;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_stretchMutex);
+        old = std::move(m_pAudioStretch);
+        stretchNextOffset = -1;
+    }
+}
+
+void AudioClip::CreateStretcher()
+{
+    if (!m_bIsDefaultStretched && !m_bIsFollowTempoStretched)
+        return;
+    const int rate = static_cast<int>(std::lround(ClipClock::GetSampleRate()));
+    // The stretcher works on one or two channels; further channels of the file stay silent.
+    const int channels = std::clamp<int>(m_nNumChannels, 1, 2);
+    auto stretcher = std::make_unique<CAudioStretch>(rate, channels);
+    stretcher->SetInputProvider(this);
+    std::unique_ptr<CAudioStretch> old;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_stretchMutex);
+        stretchScratch.assign(static_cast<size_t>(StretchChunkFrames * channels), 0.0f);
+        old = std::move(m_pAudioStretch);
+        m_pAudioStretch = std::move(stretcher);
+        stretchNextOffset = -1;
+    }
+    if (!m_bIsPreview && GetRegionCount() > 0)
+    {
+        const ITimeManager* manager = ClipClock::GetTimeManager();
+        const Time now = manager != nullptr ? manager->GetNowTime() : Time::FromUTicks(0);
+        const double offset = Seconds(now) - Seconds(GetRegionPosition(0));
+        const std::lock_guard<std::recursive_mutex> lock(m_stretchMutex);
+        const int64_t frames = SecondsToFrames(std::max(0.0, offset), rate);
+        if (m_pAudioStretch->SetPosition(frames))
+            stretchNextOffset = frames;
+    }
+}
+
+void AudioClip::RefreshStretch()
+{
+    if (m_bIsDefaultStretched)
+    {
+        const RegionSyncPoints points = GetRegionCount() > 0 ? GetRegionDefaultSyncPoints(0) : RegionSyncPoints();
+        if (points.empty())
+        {
+            m_bIsDefaultStretched = false;
+            DestroyStretcher();
+            return;
+        }
+        CreateStretcher();
+        ApplySyncPoints(points);
+    }
+    else if (m_bIsFollowTempoStretched)
+    {
+        m_bIsFollowTempoStretched = false;
+        SetFollowTempoStretched(true);
+    }
+}
+
+void AudioClip::SetFollowTempoStretched(bool on)
+{
+    if (on == m_bIsFollowTempoStretched || (on && IsAbsoluteTimebase()))
+        return;
+    if (!on)
+    {
+        DestroyStretcher();
+        m_bIsFollowTempoStretched = false;
+        if (GetRegionCount() > 0)
+            SetRegionFollowTempoSyncPoints(0, {});
+        return;
+    }
+    if (m_bIsDefaultStretched)
+    {
+        m_bIsDefaultStretched = false;
+        if (GetRegionCount() > 0)
+            SetRegionDefaultSyncPoints(0, {});
+    }
+    m_bIsFollowTempoStretched = true;
+    if (GetRegionCount() > 0 && !GetRegion(0).IsLoop())
+    {
+        // The region lasts as many beats as its data holds at the source tempo.
+        const Region region = GetRegion(0);
+        const Time beats = TicksAtTempo(ClipClock::ConvertTo(region.GetDataLength(), Time::Seconds), m_dOriginalTempo);
+        SetRegionRenderEnd(0, ClipClock::EndOf(region.GetRenderStart(), beats));
+    }
+    CreateStretcher();
+    OnTimeManagerChanged();
+}
+
+void AudioClip::SetDefaultStretched(bool on)
+{
+    if (on == m_bIsDefaultStretched)
+        return;
+    if (!on)
+    {
+        DestroyStretcher();
+        m_bIsDefaultStretched = false;
+        if (GetRegionCount() > 0)
+            SetRegionDefaultSyncPoints(0, {});
+        return;
+    }
+    if (m_bIsFollowTempoStretched)
+        SetFollowTempoStretched(false);
+    m_bIsDefaultStretched = true;
+    CreateStretcher();
+    if (GetRegionCount() > 0)
+        ApplySyncPoints(GetRegionDefaultSyncPoints(0));
+}
+
+void AudioClip::ApplySyncPoints(const RegionSyncPoints& points)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_stretchMutex);
+        if (m_pAudioStretch == nullptr || points.empty())
+            return;
+        const double rate = static_cast<double>(m_pAudioStretch->GetSampleRate());
+        std::vector<AudioStretchBase::SyncPoint> converted;
+        converted.reserve(points.size());
+        for (const RegionSyncPoint& p : points)
+            converted.push_back({ SecondsToFrames(Seconds(p.sourceTime), rate), SecondsToFrames(Seconds(p.targetTime), rate),
+                                  p.syncFlag1, reinterpret_cast<const void*>(static_cast<uintptr_t>(p.syncValue)),
+                                  p.syncFlag2 });
+        m_pAudioStretch->SetSyncPoints(converted);
+        m_pAudioStretch->SetPitch(0.0f);
+    }
+    const ITimeManager* manager = ClipClock::GetTimeManager();
+    SyncStretchToTime(manager != nullptr ? manager->GetNowTime() : Time::FromUTicks(0));
+}
+
+Time AudioClip::GetDataLengthStretched() const
+{
+    const juce::ScopedReadLock lock(regionLock);
+    if (GetRegionCount() == 0)
+        return Time::MakeInvalid();
+    return GetRegion(0).GetDataLengthStretched();
+}
+
+void AudioClip::OnTimeManagerChanged()
+{
+    if (m_bIsMetronomeClip || GetRegionCount() == 0 || IsAbsoluteTimebase())
+        return;
+    if (!m_bIsFollowTempoStretched || !HasStretcher())
+        return;
+    {
+        // A new device rate needs a stretcher built for it.
+        const std::lock_guard<std::recursive_mutex> lock(m_stretchMutex);
+        if (m_pAudioStretch->GetSampleRate() != static_cast<int>(std::lround(ClipClock::GetSampleRate())))
+            CreateStretcher();
+    }
+    const Region region = GetRegion(0);
+    const double S = Seconds(region.GetRenderStart());
+    double D = Seconds(region.GetRenderEnd()) - S;
+    RegionSyncPoints points(1);
+    const ITempoMap* tempo = ClipClock::GetTempoMap();
+    if (tempo != nullptr && m_dOriginalTempo > 0.0)
+    {
+        const std::vector<TempoSegment> segments = tempo->GetSegments();
+        const TempoSegment current = tempo->GetSegmentAtSeconds(S);
+        const auto found = std::find(segments.begin(), segments.end(), current);
+        double walked = 0.0, sourceSeconds = 0.0;
+        for (auto it = found; it != segments.end(); ++it)
+        {
+            const auto following = std::next(it);
+            const double m = following == segments.end()
+                                 ? std::max(0.0, D)
+                                 : std::clamp(following->startSeconds - (S + walked), 0.0, std::max(0.0, D));
+            D -= m;
+            walked += m;
+            sourceSeconds += m * it->bpm / m_dOriginalTempo;
+            RegionSyncPoint point;
+            point.sourceTime = Time::FromSeconds(sourceSeconds);
+            point.targetTime = Time::FromSeconds(walked);
+            points.push_back(point);
+        }
+    }
+    const double rate = ClipClock::GetSampleRate();
+    if (SecondsToFrames(Seconds(points.back().targetTime), rate) <= 1)
+        points.back().targetTime = Time::FromSeconds(2.0 / rate);
+    SetRegionFollowTempoSyncPoints(0, points);
+    ApplySyncPoints(points);
+    Broadcast(EClipChangeHint::TempoFollowed, std::any());
+}
+
+void AudioClip::SyncStretchToTime(const Time& t)
+{
+    if (GetRegionCount() == 0 || m_bIsPreview)
+        return;
+    const Region region = GetRegion(0);
+    double offset = std::max(0.0, Seconds(t) - Seconds(region.GetRenderStart()));
+    if (region.IsLoop() && !m_bIsFollowTempoStretched)
+    {
+        const double L = Seconds(region.GetDataLengthStretched());
+        if (L > 0.0)
+            offset = std::fmod(offset, L);
+    }
+    SeekStretchSource(Time::FromSeconds(offset));
+}
+
+void AudioClip::SeekStretchSource(const Time& offset)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_stretchMutex);
+    if (m_pAudioStretch == nullptr)
+        return;
+    const int64_t frames = SecondsToFrames(Seconds(offset), static_cast<double>(m_pAudioStretch->GetSampleRate()));
+    stretchNextOffset = m_pAudioStretch->SetPosition(frames) ? frames : -1;
+}
+
+void AudioClip::ReadInput(int64_t position, int frames, float* destination)
+{
+    // Called from inside ReadStretched, which holds the region read lock and the stretch lock.
+    const int channels = m_pAudioStretch != nullptr ? m_pAudioStretch->GetNumChannels() : 1;
+    const StretchInputMap& map = stretchInput;
+    if (source == nullptr || frames <= 0)
+    {
+        std::fill(destination, destination + static_cast<size_t>(std::max(0, frames) * channels), 0.0f);
+        return;
+    }
+    const int fileChannels = source->samples.getNumChannels();
+    for (int k = 0; k < frames; ++k)
+    {
+        int64_t frame = position + k;
+        if (map.follow)
+            frame = map.dataStart + (frame + map.phase) % map.loopFrames;
+        const double at = static_cast<double>(frame) * map.step;
+        for (int c = 0; c < channels; ++c)
+            destination[static_cast<size_t>(k * channels + c)] =
+                frame < 0 ? 0.0f : SampleAt(*source, std::min(c, fileChannels - 1), at, map.wrap);
+    }
+}
+
+void AudioClip::ReadStretched(juce::AudioBuffer<float>& out, int outOffset, int count, int64_t offset) noexcept
+{
+    const int channels = m_pAudioStretch->GetNumChannels();
+    const int chunkCapacity = static_cast<int>(stretchScratch.size()) / std::max(1, channels);
+    // Frames before the stretch start are silent; the stretcher starts at 0.
+    if (offset < 0)
+    {
+        const int lead = static_cast<int>(std::min<int64_t>(count, -offset));
+        for (int c = 0; c < out.getNumChannels(); ++c)
+            out.clear(c, outOffset, lead);
+        outOffset += lead;
+        count -= lead;
+        offset = 0;
+    }
+    if (count <= 0)
+        return;
+    // A jump (locate, loop, another block order) restarts the stretcher where this block needs it.
+    if (offset != stretchNextOffset && !m_pAudioStretch->SetPosition(offset))
+    {
+        for (int c = 0; c < out.getNumChannels(); ++c)
+            out.clear(c, outOffset, count);
+        stretchNextOffset = -1;
+        return;
+    }
+    int done = 0;
+    while (done < count && chunkCapacity > 0)
+    {
+        const int n = std::min(chunkCapacity, count - done);
+        m_pAudioStretch->Generate(stretchScratch.data(), n);
+        for (int c = 0; c < out.getNumChannels(); ++c)
+        {
+            float* dest = out.getWritePointer(c, outOffset + done);
+            if (c >= channels)
+            {
+                juce::FloatVectorOperations::clear(dest, n);
+                continue;
+            }
+            for (int i = 0; i < n; ++i)
+                dest[i] = stretchScratch[static_cast<size_t>(i * channels + c)];
+        }
+        done += n;
+    }
+    stretchNextOffset = offset + done;
+}
+
 // ---- Persistence --------------------------------------------------------------------------------
 
 pz::Result AudioClip::PersistAudioClip(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx)
@@ -462,7 +823,10 @@ pz::Result AudioClip::OnAudioClipPersistEnd(pz::UlvoPersist::UlvoPersistDDX& ddx
 {
     // A missing media file is listed by the clip's error and plays silence; the project still loads.
     if (!ddx.IsSaving())
+    {
         OpenMediaFile();
+        RefreshStretch();
+    }
     return pz::Result_Success;
 }
 } // namespace pryx

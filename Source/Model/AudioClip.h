@@ -3,6 +3,7 @@
 // The clip of an audio track: plays a stretch of an audio file through the regions of the media
 // clip, with loops and fades. The file is decoded on the message thread into memory when it is
 // opened, so the audio thread only reads samples. Persisted as chunk "aclp".
+#include "Engine/Source/AudioStretch.h"
 #include "Model/MediaClip.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -11,13 +12,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace pryx
 {
 // "a/b\c" -> "a-b-c": names that become file names.
 juce::String ReplacePathSeparators(const juce::String& text);
 
-class AudioClip : public MediaClip
+class AudioClip : public MediaClip, public AudioStretchBase::IInputProvider
 {
 public:
     static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId("aclp");
@@ -52,6 +55,26 @@ public:
     // Why the source is missing; empty when it is present.
     const juce::String& GetSourceError() const noexcept { return sourceError; }
     int GetNumChannels() const noexcept { return m_nNumChannels; }
+
+    // ---- Stretching (message thread) ----
+    // Follow tempo: the clip plays its data in musical time, stretched to the project tempo.
+    void SetFollowTempoStretched(bool on) override;
+    // Default stretch: region 0's default sync points map source times to timeline times.
+    void SetDefaultStretched(bool on) override;
+    void ApplySyncPoints(const RegionSyncPoints& points) override;
+    Time GetDataLengthStretched() const override;
+    // Rebuilds the follow-tempo sync points from the tempo map (and the stretcher for a new rate).
+    void OnTimeManagerChanged() override;
+    // Makes the stretcher for the engine rate when a stretch flag is set; sizes everything it needs.
+    void CreateStretcher();
+    // Positions the stretcher for timeline time `t`.
+    void SyncStretchToTime(const Time& t);
+    void SeekStretchSource(const Time& offset);
+    bool HasStretcher() const;
+    // After loading: rebuilds the stretcher from the stored flags and points.
+    void RefreshStretch();
+    // The stretcher's source (audio thread, from inside the stretched render).
+    void ReadInput(int64_t position, int frames, float* destination) override;
 
     double GetOriginalTempo() const override { return m_dOriginalTempo; }
     void SetOriginalTempo(double bpm) { m_dOriginalTempo = bpm; }
@@ -103,6 +126,21 @@ private:
     static float SampleAt(const Source& source, int channel, double position, bool wrap) noexcept;
     void ReadSource(juce::AudioBuffer<float>& out, int outOffset, int count, double sourceFrame, double step,
                     bool wrap) const noexcept;
+    // Audio thread, holding the region read lock and the stretch lock: `count` stretched frames for
+    // stretch position `offset` into `out` at `outOffset`; silence where the stretcher has none.
+    void ReadStretched(juce::AudioBuffer<float>& out, int outOffset, int count, int64_t offset) noexcept;
+    void DestroyStretcher();
+
+    // How the stretcher's source frames map into the file; set by the render before it pulls audio.
+    struct StretchInputMap
+    {
+        bool follow = false;
+        bool wrap = false;
+        int64_t loopFrames = 0; // follow tempo: the data length in frames
+        int64_t phase = 0;
+        int64_t dataStart = 0;
+        double step = 1.0; // file frames per engine frame
+    };
 
     PersistAdapter audioPersistAdapter { *this };
     std::shared_ptr<juce::AudioFormatReader> reader;
@@ -112,5 +150,13 @@ private:
     double m_dOriginalTempo = 120.0;
     bool m_bIsMetronomeClip = false;
     bool m_bIsPreview = false;
+
+    // Guards the stretcher and what goes with it; the audio thread only tries it.
+    mutable std::recursive_mutex m_stretchMutex;
+    StretchInputMap stretchInput;
+    std::vector<float> stretchScratch; // interleaved, sized on the message thread
+    int64_t stretchNextOffset = -1; // stretch position the next rendered frame continues from
+    // Last, so that it goes first: it calls back into the clip.
+    std::unique_ptr<CAudioStretch> m_pAudioStretch;
 };
 } // namespace pryx

@@ -1,6 +1,7 @@
 #include "Model/Automation.h"
 
 #include "Includes/UlvoPersistTools.h"
+#include "Model/IAutomationRecordingServices.h"
 #include "Time/ITimeManager.h"
 #include "UlvoPersistLog.h"
 
@@ -241,15 +242,24 @@ double Automation::Interpolate(const AutomationPoint& a, const AutomationPoint& 
     return std::isnan(result) ? 0.0 : result;
 }
 
+const ITimeManager* Automation::Clock() const
+{
+    if (const auto* source = timeSource.load())
+        return source;
+    // Without a clock of its own an envelope follows the program's.
+    const auto services = GetAutomationRecordingServices();
+    return services != nullptr ? services->GetTimeSource() : nullptr;
+}
+
 int64_t Automation::Now() const
 {
-    const auto* source = timeSource.load();
+    const auto* source = Clock();
     return source != nullptr ? source->GetNowTime().GetUTicks() : 0;
 }
 
 bool Automation::IsPlaying() const
 {
-    const auto* source = timeSource.load();
+    const auto* source = Clock();
     return source != nullptr && source->IsTransportPlaying();
 }
 
@@ -934,7 +944,15 @@ AutomationPoints Automation::BuildRecordedNodes(int64_t end)
 
 void Automation::PerformEdit(const AutomationPoints& list)
 {
-    // The model holds no undo manager; the whole list is written back as one replacement.
+    // With the program's services the edit is an undoable action in the pass's transaction. Without
+    // them, while an undo or redo runs, or when the action is refused, the list is written back
+    // directly so that nothing recorded is lost.
+    if (auto services = GetAutomationRecordingServices(); services != nullptr && !services->IsPerformingUndoRedo())
+    {
+        services->BeginRecordingTransaction();
+        if (services->PerformAutomationEdit(*this, list))
+            return;
+    }
     SetNodes(list);
 }
 
@@ -1000,6 +1018,13 @@ void Automation::onParameterEditing(const UPID& id, int kind, double)
     {
         if (p->GetAutomationMode() != IProcessorParameter::AutomationModeWrite || !IsPlaying())
             return;
+        auto services = GetAutomationRecordingServices();
+        if (services != nullptr)
+        {
+            if (services->IsPerformingUndoRedo())
+                return;
+            services->BeginRecordingTransaction();
+        }
         const int64_t now = Now();
         const double v = GetValueAt(now);
         AutomationPoints list = GetNodes();

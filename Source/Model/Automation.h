@@ -188,6 +188,8 @@ public:
 private:
     class ScopedTryRead;
 
+    // Message thread only.
+    const ITimeManager* Clock() const;
     int64_t Now() const;
     bool IsPlaying() const;
     int32_t FirstIndexAfter(int64_t t) const noexcept; // caller holds a lock

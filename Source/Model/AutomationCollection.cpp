@@ -1,6 +1,8 @@
 #include "Model/AutomationCollection.h"
 
 #include "Includes/UlvoPersistTools.h"
+#include "Model/IAutomationRecordingServices.h"
+#include "Time/ITimeManager.h"
 #include "UlvoPersistLog.h"
 
 #include <algorithm>
@@ -273,6 +275,50 @@ void AutomationCollection::ShiftAutomationTimes(int64_t delta)
 }
 
 // ---------------------------------------------------------------------------------------------
+void AutomationCollection::onParameterEditing(const UPID& upid, int kind, double plainValue)
+{
+    constexpr int GestureStarted = 1;
+    constexpr int32_t MidiControllerKind = 4;
+    if (kind != GestureStarted)
+        return;
+    const auto entry = std::find_if(parameters.begin(), parameters.end(), [&upid](const ParameterEntry& e) { return e.upid == upid; });
+    if (entry == parameters.end() || entry->parameter == nullptr || FindAutomation(upid) != nullptr)
+        return;
+    // MIDI controllers are recorded by their clip.
+    const auto parameter = entry->parameter;
+    if (upid.kind == MidiControllerKind || parameter->GetAutomationMode() != IProcessorParameter::AutomationModeWrite)
+        return;
+    const auto services = GetAutomationRecordingServices();
+    if (services == nullptr || services->IsPerformingUndoRedo())
+        return;
+    const ITimeManager* clock = services->GetTimeSource();
+    if (clock == nullptr || !clock->IsTransportPlaying())
+        return;
+    const juce::Uuid trackId = services->GetTrackOfCollection(*this);
+    if (trackId.isNull())
+        return;
+
+    services->BeginRecordingTransaction();
+    const int64_t now = clock->GetNowTime().GetUTicks();
+    Automation created(parameter);
+    // While the hand is on the control the new envelope must not move it.
+    const bool touching = parameter->IsGestureActive();
+    if (touching)
+        created.SetBypassed(true);
+    created.AddNode(now, parameter->ToNormalised(plainValue), 1.0, false);
+    if (!services->HasTrackLane(trackId, upid))
+        services->PerformAddTrackLane(trackId, upid);
+    if (!services->PerformAddTrackAutomation(trackId, created))
+        return;
+    const auto live = services->FindTrackAutomation(trackId, upid);
+    if (live == nullptr)
+        return;
+    // The end of the touch gives the envelope back the bypass state it had before: off.
+    if (touching)
+        parameter->setEditingAutomation(live);
+    live->StartRecordingNow();
+}
+
 pz::Result AutomationCollection::Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx)
 {
     if (version != 0)

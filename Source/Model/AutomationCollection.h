@@ -108,10 +108,11 @@ public:
     // Moves every automation's nodes by delta micro-ticks.
     void ShiftAutomationTimes(int64_t delta);
 
-    // Parameter notifications. Creating an automation by touch needs the undo actions, which do
-    // not exist yet, so gestures are not acted on.
+    // Parameter notifications (message thread). Touching a registered parameter that has no
+    // automation while the transport plays in write mode creates the automation, and its lane, as
+    // part of the pass's "Automation Recording" transaction and starts recording it.
     void onParameterValueChanged(const UPID&, double) override {}
-    void onParameterEditing(const UPID&, int, double) override {}
+    void onParameterEditing(const UPID& upid, int kind, double plainValue) override;
 
     uint32_t GetChunkId() override { return pz::UlvoPersist::MakeChunkId("autc"); }
     uint16_t GetMaxVersion() override { return 0; }

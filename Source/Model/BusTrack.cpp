@@ -1,5 +1,8 @@
 #include "Model/BusTrack.h"
 
+#include "Engine/Source/DSPProcessor.h"
+#include "Engine/Source/ProcessorChain.h"
+#include "Model/IBuiltInPresetServices.h"
 #include "Model/TrackImageCache.h"
 #include "Model/TrackKindSupport.h"
 #include "UlvoPersistLog.h"
@@ -104,8 +107,24 @@ bool BusTrack::CanTransferWithoutMixdown(bool, bool ignoreEffects) const
     const double pan = mixerSource->GetPan();
     if (volume < 0.99999 || volume > 1.00001 || pan < -0.00001 || pan > 0.00001)
         return false;
-    // The bus's effect chain would have to match the built-in shared reverb; without a chain it cannot.
-    return false;
+    const auto chain = mixerSource->GetChain();
+    if (chain == nullptr)
+        return false;
+    std::vector<juce::PluginDescription> presetEffects;
+    if (GetBuiltInPresetServices()->GetPresetEffects(SharedReverbPreset, presetEffects) != pz::Result_Success)
+        return false;
+    // Latency proxies stand in for removed effects only until the transport stops: not counted.
+    const auto effects = chain->GetEffects();
+    if (effects.size() != presetEffects.size())
+        return false;
+    for (size_t i = 0; i < effects.size(); ++i)
+    {
+        // The catalog's identity of a plug-in: the same identifier text and the same two ids.
+        const auto* effect = dynamic_cast<const DSPProcessor*>(effects[i].get());
+        if (effect == nullptr || !effect->GetDescription().isDuplicateOf(presetEffects[i]))
+            return false;
+    }
+    return true;
 }
 
 pz::Result BusTrack::Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx)

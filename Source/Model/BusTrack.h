@@ -39,9 +39,11 @@ public:
     void RemoveProcessorListener(IProcessor::Listener* listener);
     ProcessorListenerList& GetProcessorListeners() noexcept { return *processorListeners; }
 
-    // Whether the online format can take the bus as it is instead of a mix-down. Effect chains do not
-    // exist yet, so only a bus whose effects are ignored qualifies.
+    // Whether the online format can take the bus as it is instead of a mix-down: with its effects
+    // ignored, or at unity volume and centred pan with a chain that is exactly the built-in shared
+    // reverb preset (asked of the process-wide built-in preset services).
     bool CanTransferWithoutMixdown(bool ignoreClipLengths, bool ignoreEffects) const;
+    static constexpr const char* SharedReverbPreset = "sharedReverb";
 
     const std::shared_ptr<MixerSource>& GetMixer() const noexcept { return mixerSource; }
 

@@ -27,6 +27,8 @@ void Install(ITimeManager* timeManager, const ITempoMap* tempoMap) noexcept
 
 ITimeManager* GetTimeManager() noexcept { return installedManager.load(); }
 
+const ITempoMap* GetTempoMap() noexcept { return installedTempo.load(); }
+
 double GetSampleRate() noexcept
 {
     const ITimeManager* manager = installedManager.load();

@@ -18,6 +18,7 @@ namespace ClipClock
 // Either pointer may be null; both must outlive their installation.
 void Install(ITimeManager* timeManager, const ITempoMap* tempoMap) noexcept;
 ITimeManager* GetTimeManager() noexcept;
+const ITempoMap* GetTempoMap() noexcept;
 
 // The engine's rate; 44100 when there is no time manager or it reports 0.
 double GetSampleRate() noexcept;

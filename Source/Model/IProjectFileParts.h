@@ -29,5 +29,13 @@ public:
     // The owner converts both to micro-ticks.
     virtual void SetCycleRange(const Time& start, const Time& end) = 0;
     virtual void SetTempo(double beatsPerMinute) = 0;
+    // The tempo and meter at the project start, read from the live maps; false when there are none.
+    virtual bool GetStartTempoAndMeter(double& beatsPerMinute, int32_t& numerator, int32_t& beatCode)
+    {
+        (void) beatsPerMinute;
+        (void) numerator;
+        (void) beatCode;
+        return false;
+    }
 };
 } // namespace pryx

@@ -3,6 +3,7 @@
 #include "Engine/Source/IProcessorGraph.h"
 #include "Engine/Source/MixerSource.h"
 #include "Engine/Source/ProcessorSink.h"
+#include "Engine/Source/VirtualMidiControllerProcessor.h"
 #include "Model/ColourPalette.h"
 #include "Model/IProjectFileParts.h"
 #include "Model/TrackGroup.h"
@@ -46,6 +47,14 @@ Project::Project(std::shared_ptr<IProcessorGraph> processorGraph, std::shared_pt
     graph->AddProcessor(previewMixer);
     SetRouteToSink(*previewMixer->GetOutputPin(0)->GetRoutingInfo(), *sink);
     ConnectPreviewBus();
+    // The on-screen MIDI controller, pulled by the sink once per block.
+    controllerProcessorId = graph->CreateProcessorId();
+    virtualMidiController = graph->CreateVirtualMidiControllerProcessor(controllerProcessorId);
+    if (virtualMidiController != nullptr && virtualMidiController->GetNumOutputPins() > 0)
+    {
+        SetRouteToSink(*virtualMidiController->GetOutputPin(0)->GetRoutingInfo(), *sink);
+        graph->Connect(controllerProcessorId, 0, sinkProcessorId, 0, false);
+    }
     ConnectMetronome();
 }
 
@@ -91,6 +100,8 @@ Project::~Project()
             graph->RemoveProcessor(masterProcessorId);
         if (previewMixer != nullptr)
             graph->RemoveProcessor(previewProcessorId);
+        if (virtualMidiController != nullptr)
+            graph->RemoveProcessor(controllerProcessorId);
         if (sink != nullptr)
             graph->RemoveProcessor(sinkProcessorId);
     }

@@ -25,6 +25,7 @@ class MixerSource;
 class Processor;
 class RoutingInfo;
 class TrackGroup;
+class VirtualMidiControllerProcessor;
 
 enum class EProjectChangeHint : int32_t
 {
@@ -102,6 +103,9 @@ public:
     std::shared_ptr<MixerSource> GetSink() const { return sink; }
     std::shared_ptr<MixerSource> GetPreviewMixer() const { return previewMixer; }
     int64_t GetPreviewProcessorId() const { return previewProcessorId; }
+    // The on-screen MIDI source; the project's MIDI tracks' recorders receive what it plays.
+    std::shared_ptr<VirtualMidiControllerProcessor> GetVirtualMidiController() const { return virtualMidiController; }
+    int64_t GetControllerProcessorId() const { return controllerProcessorId; }
     void ConnectPreviewBus();
     void DisconnectPreviewBus();
     // Connects the file parts' metronome along its route, the sink when it has none.
@@ -210,6 +214,8 @@ public:
     uint32_t CountTracks(const juce::Uuid& groupId, int32_t scope, const TrackFilter& filter) const;
     uint32_t CountTracks(const juce::Uuid& groupId, int32_t scope) const { return CountTracks(groupId, scope, AllTracksFilter()); }
     uint32_t GetTrackCount() const { return static_cast<uint32_t>(flatList.size()); }
+    // The document's file parts (time model, metronome); null for a project without a document.
+    IProjectFileParts* GetFileParts() const { return services != nullptr ? services->GetFileParts() : nullptr; }
 
     // Depth: the number of folders above a track.
     uint32_t GetTrackDepth(const juce::Uuid& id) const;
@@ -281,6 +287,8 @@ private:
     std::shared_ptr<MixerSource> masterSource;
     int64_t sinkProcessorId = -1;
     int64_t previewProcessorId = -1;
+    std::shared_ptr<VirtualMidiControllerProcessor> virtualMidiController;
+    int64_t controllerProcessorId = -1;
     int64_t masterProcessorId = -1;
     int32_t colourCursor = 0;
     juce::Uuid masterBusId = juce::Uuid::null();

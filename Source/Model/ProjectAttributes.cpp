@@ -1,7 +1,9 @@
 #include "Model/ProjectAttributes.h"
 
 #include "Includes/UlvoPersistTools.h"
+#include "Model/IProjectFileParts.h"
 #include "Model/Project.h"
+#include "Time/TimeSignature.h"
 #include "PryxShared/Platform/FileReplace.h"
 #include "UlvoPersistDDX.h"
 #include "UlvoPersistLog.h"
@@ -153,6 +155,8 @@ pz::Result ProjectAttributes::persistSchema0(pz::UlvoPersist::UlvoPersistDDX& dd
     ULVO_RETURN_IF_FAILED(ddx.Xfer(durationValue), SourcePath, Schema0);
     if (!saving)
         duration = Time::FromSeconds(durationValue);
+    if (saving)
+        ReadLiveTempoAndMeter(tempo, meterNumerator, meterDenominator);
     ULVO_RETURN_IF_FAILED(ddx.Xfer(tempo), SourcePath, Schema0);
     ULVO_RETURN_IF_FAILED(ddx.Xfer(meterNumerator), SourcePath, Schema0);
     ULVO_RETURN_IF_FAILED(ddx.Xfer(meterDenominator), SourcePath, Schema0);
@@ -273,6 +277,48 @@ GridMode ProjectAttributes::GetGridMode(int32_t key) const
 {
     const auto it = gridModes.find(key);
     return it != gridModes.end() ? it->second : GridMode { 0, 7, 0 };
+}
+
+bool ProjectAttributes::ReadLiveTempoAndMeter(double& liveTempo, int32_t& liveNumerator, int32_t& liveDenominator) const
+{
+    auto* parts = owner != nullptr ? owner->GetFileParts() : nullptr;
+    double bpm = 0.0;
+    int32_t numerator = 0;
+    int32_t beatCode = 0;
+    if (parts == nullptr || !parts->GetStartTempoAndMeter(bpm, numerator, beatCode))
+        return false;
+    liveTempo = bpm;
+    liveNumerator = numerator;
+    // The beat note as a denominator: codes for notes of a bar or longer give 0 or 1.
+    liveDenominator = static_cast<int32_t>(std::floor(1.0 / static_cast<double>(GridMode::NoteValueInWholeNotes(beatCode))));
+    return true;
+}
+
+double ProjectAttributes::GetTempo() const
+{
+    double liveTempo = tempo;
+    int32_t numerator = 0;
+    int32_t denominator = 0;
+    ReadLiveTempoAndMeter(liveTempo, numerator, denominator);
+    return liveTempo;
+}
+
+int32_t ProjectAttributes::GetMeterNumerator() const
+{
+    double liveTempo = 0.0;
+    int32_t numerator = meterNumerator;
+    int32_t denominator = 0;
+    ReadLiveTempoAndMeter(liveTempo, numerator, denominator);
+    return numerator;
+}
+
+int32_t ProjectAttributes::GetMeterDenominator() const
+{
+    double liveTempo = 0.0;
+    int32_t numerator = 0;
+    int32_t denominator = meterDenominator;
+    ReadLiveTempoAndMeter(liveTempo, numerator, denominator);
+    return denominator;
 }
 
 int32_t ProjectAttributes::GetTrackCount() const

@@ -142,11 +142,12 @@ public:
     int32_t GetContentTrackCount() const override;
     const Time& GetDuration() const override { return duration; }
     void SetDurationValue(const Time& value) { duration = value; }
-    double GetTempo() const override { return tempo; }
+    // Live from the owner's tempo and meter maps when there are any, else the stored values.
+    double GetTempo() const override;
     void SetSchema1Number(int32_t value) override { schema1Number = value; }
     int32_t GetSchema1Number() const override { return schema1Number; }
-    int32_t GetMeterNumerator() const override { return meterNumerator; }
-    int32_t GetMeterDenominator() const override { return meterDenominator; }
+    int32_t GetMeterNumerator() const override;
+    int32_t GetMeterDenominator() const override;
     pz::UlvoPersist::UlvoPersistStream& GetPersist() override { return *this; }
     ProjectAssets& GetAssets() { return assets; }
 
@@ -158,6 +159,8 @@ public:
     static pz::Result ReadFromFile(const juce::File& projectFile, ProjectAttributes& into);
 
 private:
+    // False without an owner or without live maps.
+    bool ReadLiveTempoAndMeter(double& liveTempo, int32_t& liveNumerator, int32_t& liveDenominator) const;
     pz::Result persistSchema0(pz::UlvoPersist::UlvoPersistDDX& ddx);
     pz::Result persistSchema1(pz::UlvoPersist::UlvoPersistDDX& ddx);
 

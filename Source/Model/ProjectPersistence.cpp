@@ -4,6 +4,8 @@
 #include "Engine/Source/IProcessorGraph.h"
 #include "Engine/Source/MixerSource.h"
 #include "Includes/UlvoPersistTools.h"
+#include "Model/AudioClip.h"
+#include "Model/AudioTrack.h"
 #include "Model/IProjectFileParts.h"
 #include "Model/TrackGroup.h"
 #include "Time/PersistableTime.h"
@@ -229,7 +231,12 @@ pz::Result Project::OnPersistEnd(pz::UlvoPersist::UlvoPersistDDX& ddx)
     }
     if (!currentTrackId.isNull() && !HasTrack(currentTrackId))
         currentTrackId = juce::Uuid::null();
-    // Clips are activated here once tracks hold clips.
+    // The tempo map is complete only now: stretched clips rebuild their stretchers and sync points.
+    for (const auto& track : GetAllTracks())
+        if (const auto audio = std::dynamic_pointer_cast<AudioTrack>(track); audio != nullptr && audio->GetClips() != nullptr)
+            for (const auto& clip : audio->GetClips()->GetClips())
+                if (clip != nullptr)
+                    clip->RefreshStretch();
     arrangerController->GetSectionManager().UpdateAll(false);
     lyricsController->GetLineManager().UpdateAll(false);
     return pz::Result_Success;

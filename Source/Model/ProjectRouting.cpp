@@ -3,6 +3,7 @@
 
 #include "Engine/Source/IProcessorGraph.h"
 #include "Engine/Source/MixerSource.h"
+#include "Engine/Source/VirtualMidiControllerProcessor.h"
 #include "Model/BusTrack.h"
 #include "Model/MidiTrack.h"
 #include "Model/TrackGroup.h"
@@ -151,6 +152,8 @@ void Project::ConnectTree(const std::shared_ptr<IPryxTrack>& track)
             graph->Connect(source, 0, target, route->GetTargetInputPin());
     }
     SetProcessorListener(*track, this, true);
+    if (auto* midi = dynamic_cast<MidiTrack*>(track.get()); midi != nullptr && virtualMidiController != nullptr)
+        virtualMidiController->AddRecorder(midi->GetMidiRecorder());
     if (auto* folder = dynamic_cast<TrackGroup*>(track.get()))
         for (const auto& child : folder->GetChildren())
             ConnectTree(child);
@@ -180,6 +183,8 @@ void Project::detachFromGraph(const std::shared_ptr<IPryxTrack>& track)
         return;
     std::scoped_lock lock(GetEngineMutex());
     SetProcessorListener(*track, this, false);
+    if (auto* midi = dynamic_cast<MidiTrack*>(track.get()); midi != nullptr && virtualMidiController != nullptr)
+        virtualMidiController->RemoveRecorder(midi->GetMidiRecorder().get());
     ConnectSends(track, false);
     const int64_t source = GetTrackProcessorId(*track);
     auto route = track->GetOutputRoutingInfo();

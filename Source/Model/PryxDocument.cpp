@@ -162,6 +162,15 @@ void DocumentFileParts::AttachTransport(Transport* transportToUse)
     }
 }
 
+bool DocumentFileParts::GetStartTempoAndMeter(double& beatsPerMinute, int32_t& numerator, int32_t& beatCode)
+{
+    beatsPerMinute = timeModel.GetTempoMap().GetSegmentAtSamples(0).bpm;
+    const auto& signature = timeModel.GetMeterMap().GetEntryAtSamples(0).signature;
+    numerator = signature.GetNumerator();
+    beatCode = signature.GetBeatCode();
+    return true;
+}
+
 Time DocumentFileParts::GetNowTime() { return transport != nullptr ? transport->GetTime(0) : now; }
 
 void DocumentFileParts::SetNowTime(const Time& time)
@@ -397,6 +406,12 @@ pz::Result PryxDocument::SaveFile(const juce::File& file)
     exchangeProject = &project;
     if (const pz::Result r = SaveObject(&stream, true); r != pz::Result_Success)
         return r;
+    if (viewStateExchange)
+    {
+        // A failed write is kept by the stream and fails the flush below.
+        pz::UlvoPersist::UlvoPersistDDX ddx(&stream, true, true);
+        viewStateExchange(ddx);
+    }
     if (const pz::Result r = stream.Flush(); r != pz::Result_Success)
         return r;
     setFile(target);
@@ -452,6 +467,14 @@ pz::Result PryxDocument::LoadInto(const juce::File& file, Slot& slot)
         slot.project->SetAudioFolder(audio.getFullPathName());
     }
     exchangeProject = slot.project.get();
-    return Load(&stream);
+    if (const pz::Result r = Load(&stream); r != pz::Result_Success)
+        return r;
+    if (viewStateExchange)
+    {
+        // A missing, old or damaged layout leaves the views their defaults.
+        pz::UlvoPersist::UlvoPersistDDX ddx(&stream, false, true);
+        viewStateExchange(ddx);
+    }
+    return pz::Result_Success;
 }
 } // namespace pryx

@@ -10,6 +10,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -53,6 +54,7 @@ public:
     Time GetCycleEnd() override;
     void SetCycleRange(const Time& start, const Time& end) override;
     void SetTempo(double beatsPerMinute) override { timeModel.SetTempo(beatsPerMinute); }
+    bool GetStartTempoAndMeter(double& beatsPerMinute, int32_t& numerator, int32_t& beatCode) override;
 
 private:
     class MetronomeChunk;
@@ -103,6 +105,11 @@ public:
     juce::File getLastDocumentOpened() override { return {}; }
     void setLastDocumentOpened(const juce::File&) override {}
 
+    // Writes and reads the views' layout after the document's own chunk; the model knows no views,
+    // so the owner hands it in. Its result is not the document's: a missing layout is no error.
+    using ViewStateExchange = std::function<pz::Result(pz::UlvoPersist::UlvoPersistDDX&)>;
+    void SetViewStateExchange(ViewStateExchange exchange) { viewStateExchange = std::move(exchange); }
+
     // A path in baseFolder at which nothing exists: the file's name with "(n)" for the first free n.
     static juce::File MakeUniqueFile(const juce::File& file, const juce::File& baseFolder);
 
@@ -133,5 +140,6 @@ private:
     Slot current;
     // The project Persist exchanges: the open one, or the one a load is filling.
     Project* exchangeProject = nullptr;
+    ViewStateExchange viewStateExchange;
 };
 } // namespace pryx

@@ -547,7 +547,33 @@ void TimeManager::Tick(int64_t n)
     int64_t remaining = n;
     int64_t done = 0;
 
-    if (t->IsCountingIn() && GetCountInElapsedSamples() + n > countIn)
+    bool arrangementPlays = false;
+    if (arrangementJumps != nullptr)
+    {
+        blockJumps.clear();
+        arrangementPlays = arrangementJumps->GetArrangementJumps(Capped(elapsed.Get().GetSamples()), n, blockJumps);
+    }
+
+    if (arrangementPlays)
+    {
+        // Each jump ends a piece of the block; the rest plays from the jump's target.
+        for (const auto& jump : blockJumps)
+        {
+            const int64_t offset = std::clamp<int64_t>(jump.offset, done, n);
+            const int64_t length = offset - done;
+            if (length > 0)
+            {
+                RenderPiece(done, length);
+                AdvanceElapsed(length);
+                AdvanceNow(length);
+            }
+            t->Locate(Time::FromUTicks(jump.target), 1, false, true, false);
+            remaining = n - offset;
+            done = offset;
+        }
+        arrangementJumps->ResetJumps();
+    }
+    else if (t->IsCountingIn() && GetCountInElapsedSamples() + n > countIn)
     {
         // The count-in ends inside this block: its last samples, then the song from exactly where
         // recording starts, so no song position is played twice or skipped.
@@ -586,6 +612,12 @@ void TimeManager::Tick(int64_t n)
         AdvanceNow(remaining);
 
     CheckPunchRange(n);
+}
+
+void TimeManager::SetArrangementJumps(IArrangementJumps* arrangement)
+{
+    arrangementJumps = arrangement;
+    blockJumps.reserve(64);
 }
 
 void TimeManager::CheckPunchRange(int64_t n)

@@ -6,6 +6,7 @@
 // state and tempo edits belong to the message thread.
 #include "Time/IBlockRenderer.h"
 #include "Time/ITimeManager.h"
+#include "Time/IArrangementJumps.h"
 #include "Time/IPunchHandler.h"
 #include "Time/Time.h"
 #include "Time/TimeSignature.h"
@@ -99,6 +100,9 @@ public:
     // Told when recording crosses the punch range; must outlive the registration. Call while no
     // block renders.
     void SetPunchHandler(IPunchHandler* handler) noexcept { punchHandler = handler; }
+    // The playing arrangement whose jumps cut the blocks; null when none. Must outlive the
+    // registration. Call while no block renders: the jump list is sized here, not on the audio thread.
+    void SetArrangementJumps(IArrangementJumps* arrangement);
     // After each block (the tick runs it last): punches in once when the position has entered the
     // loop range and out once when it has passed its end.
     void CheckPunchRange(int64_t n);
@@ -209,6 +213,8 @@ private:
     ITransport* tickTransport = nullptr;
     IBlockRenderer* tickRenderer = nullptr;
     IPunchHandler* punchHandler = nullptr;
+    IArrangementJumps* arrangementJumps = nullptr;
+    std::vector<IArrangementJumps::Jump> blockJumps;
     bool recording = false;
     bool insidePunchRange = false;
 };

@@ -149,6 +149,9 @@ int32_t Transport::Stop(bool, bool keepPlayStart)
 {
     if (DefersToTick())
     {
+        // Nothing plays and nothing is about to: a stop kept for the tick would end the next start.
+        if (state == Stopped && !startPending.load())
+            return 0;
         bool expected = false;
         if (stopPending.compare_exchange_strong(expected, true))
         {

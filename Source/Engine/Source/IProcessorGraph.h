@@ -20,6 +20,8 @@ class Processor;
 class AudioRecorderSource;
 class AudioTrackSource;
 class MetronomeProcessorSource;
+class MidiTrackSource;
+class VirtualMidiControllerProcessor;
 class MixerSource;
 class ProcessorSink;
 struct AudioSetup;
@@ -44,6 +46,8 @@ public:
     // duplicate the source (pins, chain) without sharing chain members.
     virtual std::shared_ptr<AudioTrackSource> CreateAudioTrackSource(int64_t id) = 0;
     virtual std::shared_ptr<AudioTrackSource> CreateAudioTrackSource(int64_t id, const AudioTrackSource& source) = 0;
+    virtual std::shared_ptr<MidiTrackSource> CreateMidiTrackSource(int64_t id) = 0;
+    virtual std::shared_ptr<MidiTrackSource> CreateMidiTrackSource(int64_t id, const MidiTrackSource& source) = 0;
     virtual std::shared_ptr<MixerSource> CreateMixerSource(int64_t id, int inputCount, int outputCount) = 0;
     virtual std::shared_ptr<MixerSource> CreateMixerSource(int64_t id, const MixerSource& source) = 0;
     // Marked as recorders.
@@ -53,6 +57,8 @@ public:
     virtual std::shared_ptr<ProcessorSink> CreateProcessorSink(int64_t id) = 0;
     // Marked as the metronome; filed under id, its own id stays -1.
     virtual std::shared_ptr<MetronomeProcessorSource> CreateMetronomeProcessorSource(int64_t id) = 0;
+    // The document's on-screen MIDI source; filed under id with its one output pin.
+    virtual std::shared_ptr<VirtualMidiControllerProcessor> CreateVirtualMidiControllerProcessor(int64_t id) = 0;
 
     // Connects output pin outputPin of source to input pin inputPin of destination; with
     // createPins missing pins are added first, otherwise a missing pin answers 13. 1 for unknown

@@ -1,4 +1,5 @@
 #include "Engine/Source/NativeDSPProcessor.h"
+#include "Engine/Source/BuiltInPluginIdentity.h"
 
 #include "Controller/PryxAccessors.h"
 #include "Controller/PryxController.h"
@@ -258,21 +259,24 @@ bool NativeDSPProcessor::DescribeEffect(const std::string& slug, juce::PluginDes
         return false;
     const auto meta = manager->getMetadataForEffect(slug);
     description = juce::PluginDescription();
-    description.name = meta.name.empty() ? juce::String(slug) : juce::String(meta.name);
-    description.descriptiveName = description.name;
+    description.name = meta.name.empty() ? juce::String(slug) : juce::String::fromUTF8(meta.name.c_str());
+    description.descriptiveName = meta.description.empty() ? description.name : juce::String::fromUTF8(meta.description.c_str());
     description.pluginFormatName = "Trelmar";
     description.manufacturerName = "Trelmar";
     description.version = "v4.3";
-    description.fileOrIdentifier = slug;
+    // The catalog's identity of the effect, so a chain made here matches the built-in presets.
+    description.fileOrIdentifier = BuiltInIdentifier(description.pluginFormatName, juce::String(slug));
     description.isInstrument = false;
     description.numInputChannels = 2;
     description.numOutputChannels = 2;
+    description.uniqueId = ComputeBuiltInUniqueId(description);
     return true;
 }
 
 std::string NativeDSPProcessor::GetSlug() const
 {
-    return GetDescription().fileOrIdentifier.toStdString();
+    // Older chains stored the bare slug as the identifier.
+    return SlugOfBuiltInIdentifier(GetDescription().fileOrIdentifier);
 }
 
 int32_t NativeDSPProcessor::EngineSampleRate() const
@@ -295,7 +299,7 @@ void NativeDSPProcessor::CreateEngineObject(const juce::PluginDescription& descr
     }
     EffectMetadata();
     auto created =
-        WebEffect::createEffect(description.fileOrIdentifier.toStdString(), uint32_t(EngineSampleRate()), 2, !offlineRendering);
+        WebEffect::createEffect(SlugOfBuiltInIdentifier(description.fileOrIdentifier), uint32_t(EngineSampleRate()), 2, !offlineRendering);
     if (created == nullptr)
     {
         NotifyLoadState();

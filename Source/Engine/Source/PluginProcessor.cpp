@@ -15,6 +15,7 @@ namespace pryx
 namespace
 {
 const juce::KnownPluginList* knownPlugins = nullptr;
+PluginProcessor::LoadObserver loadObserver;
 
 juce::String NewUniqueText()
 {
@@ -36,6 +37,16 @@ void PluginProcessor::SetKnownPlugins(const juce::KnownPluginList* list)
 const juce::KnownPluginList* PluginProcessor::GetKnownPlugins()
 {
     return knownPlugins;
+}
+
+void PluginProcessor::SetLoadObserver(LoadObserver observer)
+{
+    loadObserver = std::move(observer);
+}
+
+const PluginProcessor::LoadObserver& PluginProcessor::GetLoadObserver()
+{
+    return loadObserver;
 }
 
 PluginProcessor::PluginProcessor(IEngineController& engine) : DSPProcessor(engine)

@@ -7,6 +7,7 @@
 // one block per audio pass, after bypass is switched on. Its state is the "plug" chunk.
 #include "Engine/Source/DSPProcessor.h"
 
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -44,6 +45,17 @@ public:
     // The descriptions LoadSavedPlugin searches (the application's known plug-ins); none by default.
     static void SetKnownPlugins(const juce::KnownPluginList* list);
     static const juce::KnownPluginList* GetKnownPlugins();
+
+    // What the document being opened decides about saved plug-ins, on the message thread: whether
+    // one may be instantiated (the safe-mode question), and which ones could not be made. Either
+    // may be empty: then every plug-in loads and failures are only kept as missing.
+    struct LoadObserver
+    {
+        std::function<bool(const juce::PluginDescription&)> shouldLoad;
+        std::function<void(const juce::PluginDescription&)> loadFailed;
+    };
+    static void SetLoadObserver(LoadObserver observer);
+    static const LoadObserver& GetLoadObserver();
 
     // ---- Loading ---------------------------------------------------------------------------
     bool LoadPlugin(const juce::PluginDescription& description, bool mapDefaults);

@@ -110,8 +110,14 @@ bool PluginProcessor::LoadSavedPlugin(int uniqueId, std::string pluginName, std:
             if (description.name.toStdString() == pluginName)
                 break;
         }
-    if (matched && LoadPlugin(found, false))
-        return true;
+    const auto& observer = GetLoadObserver();
+    if (matched && (!observer.shouldLoad || observer.shouldLoad(found)))
+    {
+        if (LoadPlugin(found, false))
+            return true;
+        if (observer.loadFailed)
+            observer.loadFailed(found);
+    }
 
     // Missing: the description keeps the saved identity, so saving writes it back.
     found.name = pluginName;

@@ -829,6 +829,15 @@ pz::Result Processor::PersistProcessor(uint16_t version, pz::UlvoPersist::UlvoPe
     if (StopAfter(ddx.Xfer(name), SourcePath, fn, __LINE__, first))
         return first;
 
+    // A chain is saved only when there is one: a loading processor without one makes it when the
+    // file holds it, or its bytes would be read as the pins.
+    if (!ddx.IsSaving() && chain == nullptr && ddx.GetStream() != nullptr)
+    {
+        uint64_t chunkSize = 0;
+        uint32_t chunkId = 0;
+        if (pz::UlvoPersist::PeekChunkHeader(*ddx.GetStream(), chunkSize, chunkId) && chunkId == ProcessorChain::ChainChunkId)
+            CreateChain();
+    }
     if (chain != nullptr && StopAfter(ddx.Xfer(chain->GetPersistObject()), SourcePath, fn, __LINE__, first))
         return first;
 

@@ -5,10 +5,12 @@
 #include "Engine/Source/DeviceManager.h"
 #include "Engine/Source/IEngineController.h"
 #include "Engine/Source/MetronomeProcessorSource.h"
+#include "Engine/Source/MidiTrackSource.h"
 #include "Engine/Source/MixerSource.h"
 #include "Engine/Source/Processor.h"
 #include "Engine/Source/ProcessorPin.h"
 #include "Engine/Source/ProcessorSink.h"
+#include "Engine/Source/VirtualMidiControllerProcessor.h"
 
 #include <algorithm>
 #include <vector>
@@ -80,6 +82,18 @@ std::shared_ptr<AudioTrackSource> ProcessorGraph::CreateAudioTrackSource(int64_t
     return File(id, std::make_shared<AudioTrackSource>(source, false));
 }
 
+std::shared_ptr<MidiTrackSource> ProcessorGraph::CreateMidiTrackSource(int64_t id)
+{
+    std::scoped_lock lock(GetEngineMutex());
+    return File(id, std::make_shared<MidiTrackSource>(*engine, id));
+}
+
+std::shared_ptr<MidiTrackSource> ProcessorGraph::CreateMidiTrackSource(int64_t id, const MidiTrackSource& source)
+{
+    std::scoped_lock lock(GetEngineMutex());
+    return File(id, std::make_shared<MidiTrackSource>(source, false));
+}
+
 std::shared_ptr<MixerSource> ProcessorGraph::CreateMixerSource(int64_t id, int inputCount, int outputCount)
 {
     std::scoped_lock lock(GetEngineMutex());
@@ -125,6 +139,12 @@ std::shared_ptr<MetronomeProcessorSource> ProcessorGraph::CreateMetronomeProcess
     metronome->SetMetronome(true);
     AddProcessor(id, metronome);
     return metronome;
+}
+
+std::shared_ptr<VirtualMidiControllerProcessor> ProcessorGraph::CreateVirtualMidiControllerProcessor(int64_t id)
+{
+    std::scoped_lock lock(GetEngineMutex());
+    return File(id, std::make_shared<VirtualMidiControllerProcessor>(*engine));
 }
 
 pz::Result ProcessorGraph::Connect(int64_t source, int outputPin, int64_t destination, int inputPin, bool createPins)

@@ -30,12 +30,15 @@ public:
 
     std::shared_ptr<AudioTrackSource> CreateAudioTrackSource(int64_t id) override;
     std::shared_ptr<AudioTrackSource> CreateAudioTrackSource(int64_t id, const AudioTrackSource& source) override;
+    std::shared_ptr<MidiTrackSource> CreateMidiTrackSource(int64_t id) override;
+    std::shared_ptr<MidiTrackSource> CreateMidiTrackSource(int64_t id, const MidiTrackSource& source) override;
     std::shared_ptr<MixerSource> CreateMixerSource(int64_t id, int inputCount, int outputCount) override;
     std::shared_ptr<MixerSource> CreateMixerSource(int64_t id, const MixerSource& source) override;
     std::shared_ptr<AudioRecorderSource> CreateAudioRecorderSource(int64_t id) override;
     std::shared_ptr<AudioRecorderSource> CreateAudioRecorderSource(int64_t id, const AudioRecorderSource& source) override;
     std::shared_ptr<ProcessorSink> CreateProcessorSink(int64_t id) override;
     std::shared_ptr<MetronomeProcessorSource> CreateMetronomeProcessorSource(int64_t id) override;
+    std::shared_ptr<VirtualMidiControllerProcessor> CreateVirtualMidiControllerProcessor(int64_t id) override;
 
     pz::Result Connect(int64_t source, int outputPin, int64_t destination, int inputPin, bool createPins) override;
     pz::Result Disconnect(int64_t source, int outputPin, int64_t destination, int inputPin) override;

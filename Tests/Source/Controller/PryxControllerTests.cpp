@@ -72,7 +72,7 @@ TEST_F(PryxControllerTest, StartupCreatesControllersInOrderWithAHiddenMainWindow
     EXPECT_TRUE(controller->AreControllersCreated());
     EXPECT_FALSE(controller->IsInitialized());
     ASSERT_NE(controller->GetModelController(), nullptr);
-    EXPECT_TRUE(controller->GetModelController()->IsDocumentReady());
+    EXPECT_TRUE(controller->GetModelController()->IsReady());
     ASSERT_NE(controller->GetViewController()->GetMainWindow(), nullptr);
     EXPECT_FALSE(controller->GetViewController()->GetMainWindow()->isVisible());
     ASSERT_NE(controller->GetAnalyticsController(), nullptr);
@@ -289,17 +289,12 @@ TEST_F(PryxControllerTest, OnlyASuccessfulFinishedDownloadEndsATransfer)
     EXPECT_TRUE(recorder.hints.empty());
 }
 
-TEST_F(PryxControllerTest, ModelControllerRefusesDocumentsBeforeControllersExistAndKeepsItsDocumentOnAFailedOpen)
+TEST_F(PryxControllerTest, ModelControllerRefusesDocumentsBeforeControllersExist)
 {
     pryx::ModelController early(*controller);
-    EXPECT_EQ(early.NewDocument(), pz::Result_State);
-    EXPECT_FALSE(early.IsDocumentOpen());
-
-    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
-    auto* model = controller->GetModelController();
-    EXPECT_EQ(model->OpenProject("/nowhere/Song.ostra", true, juce::Uuid::null(), true), pz::Result_NotImpl);
-    EXPECT_TRUE(model->IsDocumentReady());
-    EXPECT_TRUE(model->GetDocumentPath().isEmpty());
+    EXPECT_EQ(early.NewProject(), pz::Result_State);
+    EXPECT_EQ(early.GetDocument(), nullptr);
+    EXPECT_FALSE(early.IsReady());
 }
 } // namespace
 

@@ -197,7 +197,8 @@ TEST_F(PryxProcessTest, ALaterStartHandsItsFileToTheRunningInstanceAndEnds)
     auto first = StartReady("first.log");
     const juce::File song = home.File("My Song.ostra");
     ASSERT_TRUE(song.replaceWithText("not a real project"));
-    const juce::String expected = "cannot open project yet: " + song.getFullPathName();
+    // Not a project: the running instance tries it and says it cannot open it.
+    const juce::String expected = "Cannot Open Project: Unable to open the project " + song.getFileName();
 
     // The running instance opens handed-over files only once its own start-up has completed;
     // until then a hand-over is kept for that start-up, so hand over again until it arrives.

@@ -6,6 +6,8 @@
 #include "Engine/Source/Processor.h"
 #include "Model/IProjectAttributes.h"
 #include "Model/PryxDocument.h"
+#include "Time/MeterMap.h"
+#include "Time/TimeSignature.h"
 
 #include <gtest/gtest.h>
 
@@ -203,5 +205,32 @@ TEST_F(ProjectFileAttributesTests, DamagedOrMissingFilesGiveAnErrorAndStayUntouc
     ProjectAttributes read;
     EXPECT_EQ(ProjectAttributes::ReadFromFile(root.getChildFile("Missing.qop"), read), pz::Result_NotFound);
     EXPECT_TRUE(ReadProjectFileAttributes(root.getChildFile("Missing.qop")).isVoid());
+}
+
+TEST_F(ProjectFileAttributesTests, TempoAndMeterAreReadLiveFromTheOpenProjectAndStoredOnSave)
+{
+    auto doc = MakeDocument();
+    Project& project = *doc->GetProject();
+    auto& timeModel = doc->GetFileParts()->GetTimeModel();
+    timeModel.SetTempo(96.5);
+    ASSERT_TRUE(timeModel.GetMeterMap().SetEntry(1, TimeSignature(6, 8)));
+
+    const auto& attributes = project.GetAttributes();
+    EXPECT_DOUBLE_EQ(attributes.GetTempo(), 96.5);
+    EXPECT_EQ(attributes.GetMeterNumerator(), 6);
+    EXPECT_EQ(attributes.GetMeterDenominator(), 8);
+
+    const juce::File file = root.getChildFile("Live").getChildFile("Live.qop");
+    ASSERT_TRUE(doc->saveDocument(file).wasOk());
+    ProjectAttributes read;
+    ASSERT_EQ(ProjectAttributes::ReadFromFile(file, read), pz::Result_Success);
+    EXPECT_DOUBLE_EQ(read.GetTempo(), 96.5);
+    EXPECT_EQ(read.GetMeterNumerator(), 6);
+    EXPECT_EQ(read.GetMeterDenominator(), 8);
+
+    // Without an owner the stored values answer.
+    ProjectAttributes standalone;
+    EXPECT_DOUBLE_EQ(standalone.GetTempo(), 120.0);
+    EXPECT_EQ(standalone.GetMeterDenominator(), 4);
 }
 } // namespace pryx::test

@@ -7,6 +7,8 @@
 #include "Model/PryxDocument.h"
 #include "UlvoPersistDDX.h"
 
+#include "Support/ChunkLayout.h"
+
 #include <gtest/gtest.h>
 
 namespace pryx::test
@@ -87,25 +89,6 @@ std::vector<TrackSummary> Summarise(const Project& p)
     }
     return out;
 }
-
-// Top-level chunk ids of a file: each chunk starts with its 8-byte size and 4-byte id.
-std::vector<std::string> TopLevelChunks(const std::vector<uint8_t>& bytes)
-{
-    std::vector<std::string> ids;
-    size_t at = 0;
-    while (at + 12 <= bytes.size())
-    {
-        uint64_t size = 0;
-        uint32_t id = 0;
-        std::memcpy(&size, bytes.data() + at, 8);
-        std::memcpy(&id, bytes.data() + at + 8, 4);
-        ids.push_back({ char(id >> 24), char(id >> 16), char(id >> 8), char(id) });
-        if (size < 14 || size > bytes.size() - at)
-            break;
-        at += size;
-    }
-    return ids;
-}
 } // namespace
 
 TEST_F(PryxDocumentTests, SaveLaysOutTheProjectFolderAndLoadRestoresTheTree)
@@ -135,7 +118,7 @@ TEST_F(PryxDocumentTests, SaveLaysOutTheProjectFolderAndLoadRestoresTheTree)
     EXPECT_EQ(uuid.length(), 36);
     EXPECT_EQ(uuid, uuid.toLowerCase());
     EXPECT_EQ(doc->getDocumentTitle(), "Song"); // "New Project" takes the file's name
-    EXPECT_EQ(TopLevelChunks(Bytes(saved)), (std::vector<std::string> { "docu", "toc1" }));
+    EXPECT_EQ(TopLevelChunks(saved), (std::vector<std::string> { "docu", "toc1" }));
 
     auto other = MakeDocument();
     ASSERT_TRUE(other->loadDocument(saved).wasOk());

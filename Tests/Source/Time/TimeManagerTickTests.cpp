@@ -337,6 +337,52 @@ TEST(TimeManagerTick, RecordingPunchesInAndOutOnceAtTheLoopRange)
     EXPECT_EQ(punch.events, (Events { "In " + std::to_string(f.Ticks(1000)), "In " + std::to_string(f.Ticks(1000)) }));
 }
 
+struct ScriptedArrangement final : pryx::IArrangementJumps
+{
+    bool GetArrangementJumps(int64_t elapsed, int64_t length, std::vector<Jump>& jumps) override
+    {
+        asked.push_back({ elapsed, length });
+        jumps.insert(jumps.end(), next.begin(), next.end());
+        return playing;
+    }
+    void ResetJumps() override { ++resets; }
+
+    bool playing = true;
+    std::vector<Jump> next;
+    std::vector<std::pair<int64_t, int64_t>> asked;
+    int32_t resets = 0;
+};
+
+TEST(TimeManagerTick, ArrangementJumpsCutTheBlockAndTakePrecedenceOverTheLoop)
+{
+    TickFixture f;
+    ScriptedArrangement arrangement;
+    f.tm.SetArrangementJumps(&arrangement);
+    // A loop end inside the block would otherwise wrap it.
+    f.transport.loopActive = true;
+    f.tm.SetNowTime(Time::FromSamples(88200 - 300));
+    const int64_t start = f.tm.GetNowTime().GetUTicks();
+    arrangement.next = { { 100, 4 * Quarter }, { 300, 8 * Quarter } };
+    f.tm.Tick(512);
+    EXPECT_EQ(f.transport.events, (Events { "Locate " + std::to_string(4 * Quarter), "Locate " + std::to_string(8 * Quarter) }));
+    EXPECT_EQ(f.renderer.pieces, (Pieces { { 0, 100, start }, { 100, 200, 4 * Quarter }, { 300, 212, 8 * Quarter } }));
+    EXPECT_EQ(f.tm.GetElapsed().GetSamples(), 512);
+    EXPECT_EQ(f.NowInSamples(), f.tm.ToSamples(Time::FromUTicks(8 * Quarter)).GetSamples() + 212);
+    EXPECT_EQ(arrangement.resets, 1);
+    EXPECT_EQ(arrangement.asked, (std::vector<std::pair<int64_t, int64_t>> { { 0, 512 } }));
+
+    // Without an arrangement playing the loop wraps again.
+    arrangement.playing = false;
+    arrangement.next.clear();
+    f.transport.events.clear();
+    f.renderer.pieces.clear();
+    f.tm.SetNowTime(Time::FromSamples(88200 - 300));
+    f.tm.Tick(512);
+    EXPECT_EQ(f.transport.events, (Events { "Fade 2 at 168", "Locate 0" }));
+    EXPECT_EQ(arrangement.asked.back(), (std::pair<int64_t, int64_t> { 512, 512 }));
+    EXPECT_EQ(arrangement.resets, 1);
+}
+
 TEST(TimeManagerTick, WithoutATransportTheTickDoesNothing)
 {
     TimeManager tm;

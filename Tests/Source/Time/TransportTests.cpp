@@ -148,6 +148,18 @@ TEST(Transport, AMessageThreadStartAndStopActAtTheNextTickWithAFade)
     EXPECT_FLOAT_EQ(f.LastGains()[0], 0.0f);
 }
 
+TEST(Transport, AStopWhileStoppedIsNotKeptForTheNextStart)
+{
+    TransportFixture f;
+    EXPECT_EQ(f.transport.Stop(false, false), 0);
+    EXPECT_FALSE(f.transport.IsStopPending());
+    EXPECT_EQ(f.transport.Start(true), 0);
+    for (int block = 0; block < 3; ++block)
+        f.tm.Tick(256);
+    EXPECT_EQ(f.events, (Events { "Start" }));
+    EXPECT_EQ(f.transport.GetState(), ITransport::Playing);
+}
+
 TEST(Transport, ALocateWhilePlayingFadesOutThenJumps)
 {
     TransportFixture f;

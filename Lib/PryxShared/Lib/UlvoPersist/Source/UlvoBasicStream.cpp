@@ -23,6 +23,19 @@ bool CountFits(IBasicStream* stream, int64_t count, uint64_t minimumBytesEach)
            && static_cast<uint64_t>(count) <= left / minimumBytesEach;
 }
 
+bool PeekChunkHeader(IBasicStream& stream, uint64_t& chunkSize, uint32_t& chunkId)
+{
+    // A chunk header is the 8-byte size, the 4-byte id and the 2-byte version.
+    constexpr uint64_t headerSize = 14;
+    uint64_t start = 0;
+    uint64_t left = 0;
+    if (stream.Tell(&start) != Result_Success || BytesLeft(stream, &left) != Result_Success || left < headerSize)
+        return false;
+    const bool read = stream.Read(&chunkSize, sizeof chunkSize) == Result_Success && stream.Read(&chunkId, sizeof chunkId) == Result_Success;
+    stream.Seek(start);
+    return read && chunkSize >= headerSize && chunkSize <= left;
+}
+
 Result UlvoNullWriteStream::Read(void*, uint64_t) { return Result_NotImpl; }
 
 Result UlvoNullWriteStream::Write(const void*, uint64_t count)

@@ -37,6 +37,10 @@ Result BytesLeft(IBasicStream& stream, uint64_t* left);
 // minimumBytesEach still fits in the bytes left. Checked before anything is made for the items.
 bool CountFits(IBasicStream* stream, int64_t count, uint64_t minimumBytesEach);
 
+// Reads the size and id of the chunk that starts at the position and goes back there. False when
+// the stream ends before a whole header or the size runs past the end.
+bool PeekChunkHeader(IBasicStream& stream, uint64_t& chunkSize, uint32_t& chunkId);
+
 // Stores nothing and only counts: the high-water mark is the length the writes would have produced.
 class UlvoNullWriteStream final : public IBasicStream
 {
