@@ -117,6 +117,13 @@ private:
     std::atomic<bool> tracksToStop { false };
     // Set by every stop, cleared by the finishing step.
     std::atomic<bool> finishPending { false };
+    // Punches the clock asked for on the audio thread, carried out on the message thread: the
+    // recorders' take lock is shared with it. Positions in micro-ticks.
+    std::atomic<bool> punchInPending { false };
+    std::atomic<int64_t> punchInPosition { 0 };
+    std::atomic<bool> punchOutPending { false };
+    std::atomic<int64_t> punchOutPosition { 0 };
+    void HandlePendingPunches();
     // Tracks whose recorders this recording started; message thread only.
     std::vector<juce::Uuid> recordingTracks;
     TimeManager* punchClock = nullptr;

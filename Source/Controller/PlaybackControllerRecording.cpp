@@ -210,6 +210,7 @@ void PlaybackController::StopRecordedTracks()
 
 void PlaybackController::handleAsyncUpdate()
 {
+    HandlePendingPunches();
     if (tracksToStop.exchange(false))
         StopRecordedTracks();
     if (finishPending.exchange(false))
@@ -220,7 +221,7 @@ void PlaybackController::FinishRecordingNow()
 {
     if (IsRecording(false))
         StopRecording();
-    if (tracksToStop.load() || finishPending.load())
+    if (tracksToStop.load() || finishPending.load() || punchInPending.load() || punchOutPending.load())
     {
         cancelPendingUpdate();
         handleAsyncUpdate();
@@ -229,14 +230,28 @@ void PlaybackController::FinishRecordingNow()
 
 void PlaybackController::PunchInAt(const Time& position)
 {
-    if (auto* tracks = services.GetTrackController())
-        tracks->StartArmedRecordersAt(position);
+    auto* clock = GetTimeManager();
+    punchInPosition = (clock != nullptr ? clock->ToTicks(position) : position).GetUTicks();
+    punchInPending = true;
+    triggerAsyncUpdate();
 }
 
 void PlaybackController::PunchOutAt(const Time& position)
 {
-    if (auto* tracks = services.GetTrackController())
-        tracks->StopArmedRecordersAt(position);
+    auto* clock = GetTimeManager();
+    punchOutPosition = (clock != nullptr ? clock->ToTicks(position) : position).GetUTicks();
+    punchOutPending = true;
+    triggerAsyncUpdate();
+}
+
+void PlaybackController::HandlePendingPunches()
+{
+    auto* tracks = services.GetTrackController();
+    // In before out: both may be waiting when the range was shorter than a message round trip.
+    if (punchInPending.exchange(false) && tracks != nullptr)
+        tracks->StartArmedRecordersAt(Time::FromUTicks(punchInPosition.load()));
+    if (punchOutPending.exchange(false) && tracks != nullptr)
+        tracks->StopArmedRecordersAt(Time::FromUTicks(punchOutPosition.load()));
 }
 
 juce::Uuid PlaybackController::AddTakeClip(const juce::Uuid& targetId, const juce::File& file, const Region& region)

@@ -246,22 +246,68 @@ void MidiTrackSource::AddClipEvents(const BufferTimes& times, int n, juce::MidiB
 void MidiTrackSource::TransportStart()
 {
     MixerSource::TransportStart();
-    const juce::SpinLock::ScopedLockType lock(playersLock);
-    for (const auto& player : players)
-        player->playback.TransportStart();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return PlayersTransportStart();
+    startPending = true;
+    triggerAsyncUpdate();
 }
 
 void MidiTrackSource::TransportStop()
 {
     MixerSource::TransportStop();
-    const juce::SpinLock::ScopedLockType lock(playersLock);
-    for (const auto& player : players)
-        player->playback.TransportStop();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return PlayersTransportStop();
+    stopPending = true;
+    triggerAsyncUpdate();
 }
 
 void MidiTrackSource::TransportTimeSet(const Time& previous, const Time& now)
 {
     MixerSource::TransportTimeSet(previous, now);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return PlayersTransportTimeSet(previous, now);
+    auto* engine = GetEngineController();
+    auto* clock = engine != nullptr ? engine->GetTimeManager() : nullptr;
+    timeSetPrevious = (clock != nullptr ? clock->ToTicks(previous) : previous).GetUTicks();
+    timeSetNow = (clock != nullptr ? clock->ToTicks(now) : now).GetUTicks();
+    timeSetPending = true;
+    triggerAsyncUpdate();
+}
+
+void MidiTrackSource::handleAsyncUpdate()
+{
+    UpdateClipPlayers();
+    // A stop and a following start may both wait: the stop goes first, and a start only counts
+    // while the transport still plays.
+    if (stopPending.exchange(false))
+        PlayersTransportStop();
+    if (timeSetPending.exchange(false))
+        PlayersTransportTimeSet(Time::FromUTicks(timeSetPrevious.load()), Time::FromUTicks(timeSetNow.load()));
+    if (startPending.exchange(false))
+    {
+        auto* engine = GetEngineController();
+        auto* transport = engine != nullptr ? engine->GetTransport() : nullptr;
+        if (transport == nullptr || transport->IsPlaying())
+            PlayersTransportStart();
+    }
+}
+
+void MidiTrackSource::PlayersTransportStart()
+{
+    const juce::SpinLock::ScopedLockType lock(playersLock);
+    for (const auto& player : players)
+        player->playback.TransportStart();
+}
+
+void MidiTrackSource::PlayersTransportStop()
+{
+    const juce::SpinLock::ScopedLockType lock(playersLock);
+    for (const auto& player : players)
+        player->playback.TransportStop();
+}
+
+void MidiTrackSource::PlayersTransportTimeSet(const Time& previous, const Time& now)
+{
     auto* engine = GetEngineController();
     auto* transport = engine != nullptr ? engine->GetTransport() : nullptr;
     const bool playing = transport != nullptr && transport->IsPlaying();

@@ -10,6 +10,7 @@
 #include "Model/MidiClip.h"
 #include "Model/MidiClipPlayback.h"
 
+#include <atomic>
 #include <juce_events/juce_events.h>
 
 #include <memory>
@@ -83,7 +84,12 @@ private:
     void GatherMidi(const BufferTimes& times, int n, juce::MidiBuffer& midi);
     void AddClipEvents(const BufferTimes& times, int n, juce::MidiBuffer& midi);
     bool HasRealInstrument() const;
-    void handleAsyncUpdate() override { UpdateClipPlayers(); }
+    void handleAsyncUpdate() override;
+    // The clip players' transport work waits on the event collections' locks and allocates: when
+    // the tick starts, stops or moves the transport on the audio thread, it runs here afterwards.
+    void PlayersTransportStart();
+    void PlayersTransportStop();
+    void PlayersTransportTimeSet(const Time& previous, const Time& now);
 
     std::shared_ptr<MidiRecorderSource> recorder;
     std::shared_ptr<MediaClipVector<MidiClip>> clips;
@@ -92,6 +98,11 @@ private:
     bool gathered = false;
 
     // Guarded by playersLock: the render only tries it; the message thread holds it for a swap.
+    std::atomic<bool> startPending { false };
+    std::atomic<bool> stopPending { false };
+    std::atomic<bool> timeSetPending { false };
+    std::atomic<int64_t> timeSetPrevious { 0 };
+    std::atomic<int64_t> timeSetNow { 0 };
     juce::SpinLock playersLock;
     std::vector<std::unique_ptr<ClipPlayer>> players;
     ProcessorListenerList listeners;

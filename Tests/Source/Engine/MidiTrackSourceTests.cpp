@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstdlib>
 
 namespace pryx::test
@@ -225,6 +227,28 @@ TEST_P(MidiTrackSourceRelease, SoundingNotesGetTheirNoteOffsInTheNextBlock)
     RenderRange(5 * Block, 8 * Block);
     for (size_t i = after; i < heard.size(); ++i)
         EXPECT_TRUE(heard[i].on) << GetParam().name;
+}
+
+// The tick stops the transport on the audio thread: the players' release waits for the message
+// thread (it takes the collections' locks and allocates), and the note-offs follow from there.
+TEST_F(MidiTrackSourceFixture, AStopOnAnotherThreadReleasesTheNotesFromTheMessageThread)
+{
+    auto clip = MakeClip({ { 60, 0, 4 * Q } });
+    clips->AddClip(clip);
+    source.UpdateClipPlayers();
+    Play();
+    RenderRange(0, 4 * Block);
+    ASSERT_EQ(instrument->heard.size(), 1u);
+
+    std::thread audio([this] { source.TransportStop(); });
+    audio.join();
+    Render(4 * Block);
+    EXPECT_EQ(instrument->heard.size(), 1u) << "nothing is released on the stopping thread";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    Render(5 * Block);
+    ASSERT_EQ(instrument->heard.size(), 2u);
+    EXPECT_FALSE(instrument->heard.back().on);
 }
 
 INSTANTIATE_TEST_SUITE_P(MidiTrackSource, MidiTrackSourceRelease,
