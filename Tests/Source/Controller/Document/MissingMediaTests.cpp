@@ -165,6 +165,21 @@ TEST_F(MissingMedia, TheMediaFileRegistryGivesOneIdPerName)
 
 struct MissingPlugins : DocumentTest
 {
+    // The descriptions of the gain plug-in built with the tests; false when it was not built.
+    static bool DescribeTestGain(juce::OwnedArray<juce::PluginDescription>& types)
+    {
+#ifdef PRYX_TEST_PLUGIN_DIR
+        const juce::File bundle = juce::File(PRYX_TEST_PLUGIN_DIR).getChildFile("PryxTestGain.vst3");
+#else
+        const juce::File bundle;
+#endif
+        if (!bundle.isDirectory())
+            return false;
+        juce::VST3PluginFormat format;
+        format.findAllTypesForFile(types, bundle.getFullPathName());
+        return true;
+    }
+
     struct Messages final : pz::Utils::Listener<EControllerHint>
     {
         std::vector<std::string> texts;
@@ -254,16 +269,9 @@ TEST_F(MissingPlugins, APluginThatDidNotLoadIsReportedAndARetryThatFailsAgainCou
 }
 TEST_F(MissingPlugins, APluginThatCanBeMadeNowIsLoadedCountedAndAnnounced)
 {
-#ifdef PRYX_TEST_PLUGIN_DIR
-    const juce::File bundle = juce::File(PRYX_TEST_PLUGIN_DIR).getChildFile("PryxTestGain.vst3");
-#else
-    const juce::File bundle;
-#endif
-    if (!bundle.isDirectory())
-        GTEST_SKIP() << "test plug-in not built";
-    juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, bundle.getFullPathName());
+    if (!DescribeTestGain(types))
+        GTEST_SKIP() << "test plug-in not built";
     ASSERT_FALSE(types.isEmpty());
 
     struct TrackHints final : pz::Utils::Listener<ETrackChangeHint>
@@ -304,16 +312,9 @@ TEST_F(MissingPlugins, APluginThatCanBeMadeNowIsLoadedCountedAndAnnounced)
 
 TEST_F(MissingPlugins, ShiftHeldAsAProjectOpensAsksAboutEachSavedPluginAndASkippedOneStaysMissing)
 {
-#ifdef PRYX_TEST_PLUGIN_DIR
-    const juce::File bundle = juce::File(PRYX_TEST_PLUGIN_DIR).getChildFile("PryxTestGain.vst3");
-#else
-    const juce::File bundle;
-#endif
-    if (!bundle.isDirectory())
-        GTEST_SKIP() << "test plug-in not built";
-    juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, bundle.getFullPathName());
+    if (!DescribeTestGain(types))
+        GTEST_SKIP() << "test plug-in not built";
     ASSERT_FALSE(types.isEmpty());
     juce::KnownPluginList known;
     known.addType(*types[0]);
