@@ -1,6 +1,7 @@
 # VST3 plug-ins built in the tree for the hosting tests, with JUCE's own plug-in tooling
-# (Debian's juce-modules-source ships JUCEUtils.cmake and juceaide). Each plug-in compiles the
-# JUCE modules it needs with plug-in settings; pryx_juce is built for a host and cannot be shared.
+# (Debian's juce-modules-source ships JUCEUtils.cmake and juceaide). Only the plug-in client and
+# our processor are compiled per plug-in; the JUCE modules come from pryx_juce, the program's own
+# build of them, linked with its symbols kept inside each bundle.
 # Bundles land in ${PRYX_OUTPUT_DIR}/TestPlugins/<Name>.vst3/Contents/<arch>-linux/<Name>.so.
 set(PRYX_TEST_PLUGIN_DIR ${PRYX_OUTPUT_DIR}/TestPlugins)
 
@@ -24,19 +25,12 @@ function(pryx_add_test_vst3 target)
     VST3_CATEGORIES ${_category}
     COPY_PLUGIN_AFTER_BUILD FALSE)
   target_sources(${target} PRIVATE ${ARG_SOURCES})
-  # Our sources get our warnings; JUCE's module sources compiled into the same target do not.
-  set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS
-    "-Wall;-Wextra;-Werror;-Wno-unused-parameter;-Wno-missing-field-initializers")
-  target_compile_definitions(${target} PUBLIC
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
-    JUCE_MODAL_LOOPS_PERMITTED=0)
-  target_link_libraries(${target}
-    PRIVATE juce::juce_audio_processors
-    PUBLIC juce::juce_recommended_config_flags)
+  pryx_warnings(${target})
+  target_compile_definitions(${target} PUBLIC JUCE_VST3_CAN_REPLACE_VST2=0)
+  # The plug-in client needs the VST3 SDK headers that JUCE keeps with its hosting code.
+  target_link_libraries(${target} PRIVATE pryx_juce juce_vst3_headers)
+  # Two bundles loaded into one host must not see each other's JUCE, nor the host's.
+  target_link_options(${target}_VST3 PRIVATE -Wl,--exclude-libs,ALL)
   set_target_properties(${target}_VST3 PROPERTIES LIBRARY_OUTPUT_DIRECTORY
     ${PRYX_TEST_PLUGIN_DIR}/${ARG_PRODUCT_NAME}.vst3/Contents/${JUCE_TARGET_ARCHITECTURE}-linux)
 endfunction()
