@@ -55,9 +55,12 @@ TEST(ErrorReport, FailedAssertionReportsExactTextAndCarriesOn)
 
 TEST(ErrorReport, ClosingBlankInFormatIsNeverDoubled)
 {
-    const std::string withBlank = zb::buildAssertionReport("x", "x ", "c", "f", 1, "F");
-    const std::string withoutBlank = zb::buildAssertionReport("x", "x", "c", "f", 1, "F");
-    EXPECT_EQ(withBlank, withoutBlank);
+    testing::internal::CaptureStderr();
+    zb::reportAssertionFailure("c", "f", 1, "F", "x ");
+    const std::string withBlank = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    zb::reportAssertionFailure("c", "f", 1, "F", "x");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), withBlank);
     EXPECT_EQ(zb::assertionId("x ", "c", "F"), zb::assertionId("x", "c", "F"));
 
     testing::internal::CaptureStderr();

@@ -71,29 +71,6 @@ uint64_t assertionId(std::string_view messageFormat, std::string_view condition,
     return fnv1a64(withoutClosingBlank(messageFormat)) ^ fnv1a64(condition) ^ fnv1a64(function);
 }
 
-std::string buildAssertionReport(std::string_view filledMessage, std::string_view messageFormat, const char* condition,
-                                 const char* file, int line, const char* function)
-{
-    std::string message(filledMessage.substr(0, kMaxMessageChars - 1));
-    message.push_back(' ');
-    char report[kMaxAssertionReportChars + 1];
-    printInto(report, "ASSERTION FAILED: %s \nCONDITION: %s \nFILE: %s \nLINE: %d \nFUNCTION: %s \nID: %.*zx",
-              message.c_str(), condition ? condition : "", file ? file : "", line, function ? function : "", 16,
-              static_cast<size_t>(assertionId(messageFormat, condition ? condition : "", function ? function : "")));
-    return report;
-}
-
-std::string buildWeakAssertionReport(std::string_view filledMessage, const char* condition, const char* file, int line,
-                                     const char* function)
-{
-    std::string message(filledMessage.substr(0, kMaxMessageChars - 1));
-    message.push_back(' ');
-    char report[kMaxWarningReportChars + 1];
-    printInto(report, "ZBWeakAssert FAILED: %s \nCONDITION: %s \nFILE: %s \nLINE: %d \nFUNCTION: %s", message.c_str(),
-              condition ? condition : "", file ? file : "", line, function ? function : "");
-    return report;
-}
-
 void reportAssertionFailure(const char* condition, const char* file, int line, const char* function,
                             const char* messageFormat, ...)
 {

@@ -51,7 +51,8 @@ uint8_t MIDIEvent::getChannel() const
 
 uint8_t MIDIEvent::getControllerID() const
 {
-    ZB_ASSERT(getEventType() == CONTROL_CHANGE, "MIDIEvent::getControllerID", "Event is not CONTROL_CHANGE");
+    ZB_ASSERT_AS(getEventType() == CONTROL_CHANGE, "getEventType() == CONTROL_CHANGE", "MIDIEvent::getControllerID",
+                 "Event is not CONTROL_CHANGE");
     return a.cc.controller;
 }
 
@@ -461,7 +462,8 @@ namespace
 {
 void checkNote(uint8_t midiNote, const char* function)
 {
-    ZB_ASSERT(midiNote <= MIDIEvent::MAX_MIDI_NOTE, function, "MIDI note number is out of range. midiNote:%d", midiNote);
+    ZB_ASSERT_AS(midiNote <= MIDIEvent::MAX_MIDI_NOTE, "midiNote <= MAX_MIDI_NOTE", function,
+                 "MIDI note number is out of range. midiNote:%d", midiNote);
 }
 
 MIDIEvent noteEvent(uint8_t status, uint8_t midiNote, uint8_t velocity, int32_t time)
@@ -478,10 +480,11 @@ MIDIEvent noteEvent(uint8_t status, uint8_t midiNote, uint8_t velocity, int32_t 
 MIDIEvent MIDIEvent::makeNoteOnEvent(uint8_t midiNote, uint8_t velocity, int32_t time)
 {
     checkNote(midiNote, "MIDIEvent::makeNoteOnEvent");
-    ZB_ASSERT(velocity <= MAX_MIDI_VEL, "MIDIEvent::makeNoteOnEvent", "MIDI velocity out of range. velocity:%d", velocity);
-    ZB_ASSERT(velocity > 0, "MIDIEvent::makeNoteOnEvent",
-              "NOTE_ON messages with zero velocity are technically legal but evil nonetheless. Just because you can "
-              "doesn't mean you should.");
+    ZB_ASSERT_AS(velocity <= MAX_MIDI_VEL, "velocity <= MAX_MIDI_VEL", "MIDIEvent::makeNoteOnEvent",
+                 "MIDI velocity out of range. velocity:%d", velocity);
+    ZB_ASSERT_AS(velocity > 0, "velocity > 0", "MIDIEvent::makeNoteOnEvent",
+                 "NOTE_ON messages with zero velocity are technically legal but evil nonetheless. Just because you can "
+                 "doesn't mean you should.");
     return noteEvent(NOTE_ON, midiNote, velocity, time);
 }
 
@@ -505,8 +508,8 @@ MIDIEvent MIDIEvent::makeNoteKillEvent(uint8_t midiNote, int32_t time)
 
 MIDIEvent MIDIEvent::makeControlChangeEvent(uint8_t controller, uint8_t value, int32_t time)
 {
-    ZB_ASSERT(value <= MAX_MIDI_VEL, "MIDIEvent::makeControlChangeEvent", "MIDI controller value is out of range. value:%d",
-              value);
+    ZB_ASSERT_AS(value <= MAX_MIDI_VEL, "value <= MAX_MIDI_VEL", "MIDIEvent::makeControlChangeEvent",
+                 "MIDI controller value is out of range. value:%d", value);
     MIDIEvent e;
     e.status = CONTROL_CHANGE;
     e.time = time;
@@ -517,7 +520,7 @@ MIDIEvent MIDIEvent::makeControlChangeEvent(uint8_t controller, uint8_t value, i
 
 MIDIEvent MIDIEvent::makeProgramEvent(int8_t program)
 {
-    ZB_ASSERT(program >= 0, "MIDIEvent::makeProgramEvent", "program must be non-negative");
+    ZB_ASSERT_AS(program >= 0, "program >= 0", "MIDIEvent::makeProgramEvent", "program must be non-negative");
     MIDIEvent e;
     e.status = PROGRAM;
     e.a.byte = program < 0 ? 0 : static_cast<uint8_t>(program);

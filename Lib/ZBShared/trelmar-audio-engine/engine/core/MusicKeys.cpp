@@ -46,7 +46,8 @@ const MusicUtils::KeySigItem* findKeySig(KeySig keySig)
 
 int getMatchingRotation(const std::vector<bool>& x, const std::vector<bool>& y)
 {
-    if (!ZB_ASSERT(x.size() == y.size(), "getMatchingRotation", "x and y must be same length"))
+    if (!ZB_ASSERT_AS(x.size() == y.size(), "x.size() == y.size()", "getMatchingRotation",
+                      "x and y must be same length"))
         return -1;
     if (std::count(x.begin(), x.end(), true) != std::count(y.begin(), y.end(), true))
         return -1;
@@ -179,11 +180,13 @@ std::optional<bool> getScaleMode(Scale scale)
 
 void transposeScale(int tonicPitchClass, const std::vector<bool>& scalePitchClassStates, std::vector<bool>& out)
 {
-    const bool tonicOk = ZB_ASSERT(tonicPitchClass >= 0 && tonicPitchClass < SEMITONES_PER_OCTAVE,
-                                   "MusicUtils::transposeScale", "Out-of-range tonicPitchClass:%d", tonicPitchClass);
-    const bool sizeOk = ZB_ASSERT(scalePitchClassStates.size() == SEMITONES_PER_OCTAVE, "MusicUtils::transposeScale",
-                                  "Incorrect size. scalePitchClassStates.size():%d",
-                                  static_cast<int>(scalePitchClassStates.size()));
+    const bool tonicOk = ZB_ASSERT_AS(tonicPitchClass >= 0 && tonicPitchClass < SEMITONES_PER_OCTAVE,
+                                      "tonicPitchClass >= 0 && tonicPitchClass < SEMITONES_PER_OCTAVE",
+                                      "MusicUtils::transposeScale", "Out-of-range tonicPitchClass:%d", tonicPitchClass);
+    const bool sizeOk = ZB_ASSERT_AS(scalePitchClassStates.size() == SEMITONES_PER_OCTAVE,
+                                     "scalePitchClassStates.size() == SEMITONES_PER_OCTAVE",
+                                     "MusicUtils::transposeScale", "Incorrect size. scalePitchClassStates.size():%d",
+                                     static_cast<int>(scalePitchClassStates.size()));
     const std::vector<bool> input = scalePitchClassStates; // input and output may be one array
     out = input;
     if (!tonicOk || !sizeOk)
@@ -343,8 +346,10 @@ int getKeySigTransposition(KeySig from, KeySig to)
 
 int getTransposition(int fromKey, int toKey)
 {
-    ZB_ASSERT(fromKey >= -7 && fromKey <= 7, "MusicUtils::getTransposition", "Invalid key signature");
-    ZB_ASSERT(toKey >= -7 && toKey <= 7, "MusicUtils::getTransposition", "Invalid key signature");
+    ZB_ASSERT_AS(fromKey >= -7 && fromKey <= 7, "fromKey >= -7 && fromKey <= 7", "MusicUtils::getTransposition",
+                 "Invalid key signature");
+    ZB_ASSERT_AS(toKey >= -7 && toKey <= 7, "toKey >= -7 && toKey <= 7", "MusicUtils::getTransposition",
+                 "Invalid key signature");
     return getKeySigTransposition({ fromKey, 0 }, { toKey, 0 });
 }
 

@@ -23,8 +23,8 @@ bool replace(std::string& text, const std::string& from, const std::string& to)
 {
     if (from == to)
         return false;
-    if (!ZB_ASSERT(!from.empty(), "replace", "Makes no sense to search for empty string. from:%s, to:%s", from.c_str(),
-                   to.c_str()))
+    if (!ZB_ASSERT_AS(!from.empty(), "!from.empty()", "replace",
+                      "Makes no sense to search for empty string. from:%s, to:%s", from.c_str(), to.c_str()))
         return false;
     const size_t pos = text.find(from);
     if (pos == std::string::npos)
@@ -105,7 +105,7 @@ zb::Result validateKeyString(const std::string& keyText)
 
 bool parseNote(const std::string& noteText, float* midiNote)
 {
-    if (!ZB_ASSERT(midiNote != nullptr, "MusicUtils::parseNote", " "))
+    if (!ZB_ASSERT_AS(midiNote != nullptr, "midiNote != nullptr", "MusicUtils::parseNote", " "))
         return false;
     *midiNote = -1.0f;
 
@@ -113,7 +113,7 @@ bool parseNote(const std::string& noteText, float* midiNote)
     replace(str, SHARP_SYMBOL, "#");
     replace(str, FLAT_SYMBOL, "b");
     replace(str, " ", "");
-    if (!ZB_ASSERT(!str.empty(), "MusicUtils::parseNote", "Empty note string"))
+    if (!ZB_ASSERT_AS(!str.empty(), "!str.empty()", "MusicUtils::parseNote", "Empty note string"))
         return false;
 
     if (str.find_first_not_of("0123456789.") == std::string::npos)
@@ -126,7 +126,8 @@ bool parseNote(const std::string& noteText, float* midiNote)
                                        "noteStr looks like a number, but isn't? %s", str.c_str());
             return false;
         }
-        if (!ZB_ASSERT(note >= 0 && note < 128, "MusicUtils::parseNote", "Note out of midi range"))
+        if (!ZB_ASSERT_AS(note >= 0 && note < 128, "note >= 0 && note < 128", "MusicUtils::parseNote",
+                          "Note out of midi range"))
             return false;
         *midiNote = note;
         return true;
@@ -152,7 +153,8 @@ bool parseNote(const std::string& noteText, float* midiNote)
         }
     }
 
-    ZB_ASSERT(FLAT_NOTES.size() == SHARP_NOTES.size(), "MusicUtils::parseNote", " ");
+    ZB_ASSERT_AS(FLAT_NOTES.size() == SHARP_NOTES.size(), "FLAT_NOTES.size() == SHARP_NOTES.size()",
+                 "MusicUtils::parseNote", " ");
     int pitchClass = -1;
     for (size_t i = 0; i < FLAT_NOTES.size(); ++i)
     {
@@ -166,7 +168,8 @@ bool parseNote(const std::string& noteText, float* midiNote)
         return false;
 
     const long long note = pitchClass + 12LL * (static_cast<long long>(octave) + 1);
-    if (!ZB_ASSERT(note >= 0 && note <= 127, "MusicUtils::parseNote", "Note out of midi range"))
+    if (!ZB_ASSERT_AS(note >= 0 && note <= 127, "note >= 0 && note <= 127", "MusicUtils::parseNote",
+                      "Note out of midi range"))
         return false;
     *midiNote = static_cast<float>(note);
     return true;
@@ -174,26 +177,29 @@ bool parseNote(const std::string& noteText, float* midiNote)
 
 double semitonesToRatio(double st)
 {
-    ZB_ASSERT(st > -500 && st < 500, "zb::MusicUtils::semitonesToRatio", "Seriously?? st: %lf", st);
+    ZB_ASSERT_AS(st > -500 && st < 500, "st > -500 && st < 500", "zb::MusicUtils::semitonesToRatio",
+                 "Seriously?? st: %lf", st);
     return std::pow(2.0, st / 12.0);
 }
 
 double ratioToSemitones(double freqRatio)
 {
-    if (!ZB_ASSERT(freqRatio > 0, "zb::MusicUtils::ratioToSemitones", "freqRatio must be positive! %lf", freqRatio))
+    if (!ZB_ASSERT_AS(freqRatio > 0, "freqRatio > 0", "zb::MusicUtils::ratioToSemitones",
+                      "freqRatio must be positive! %lf", freqRatio))
         return 0.0;
     return 12.0 * std::log(freqRatio) / std::log(2.0);
 }
 
 double midiToFreq(double midi)
 {
-    ZB_ASSERT(midi >= 0 && midi <= 127, "zb::MusicUtils::midiToFreq", "MIDI out of range: %lf", midi);
+    ZB_ASSERT_AS(midi >= 0 && midi <= 127, "midi >= 0 && midi <= 127", "zb::MusicUtils::midiToFreq",
+                 "MIDI out of range: %lf", midi);
     return 440.0 * semitonesToRatio(midi - 69.0);
 }
 
 double freqToMidi(double freq)
 {
-    ZB_ASSERT(freq > 0.0, "zb::MusicUtils::freqToMidi", "Negative frequency?");
+    ZB_ASSERT_AS(freq > 0.0, "freq > 0.0", "zb::MusicUtils::freqToMidi", "Negative frequency?");
     return 69.0 + ratioToSemitones(freq / 440.0);
 }
 

@@ -150,7 +150,8 @@ double ticksToSecs(double ticks, int ticksPerQuarter, double tempoBpm)
 {
     if (ticks == 0.0)
         return 0.0;
-    ZB_ASSERT(ticksPerQuarter > 0, "zb::MusicUtils::ticksToSecs", "ticksPerQuarter:%d", ticksPerQuarter);
+    ZB_ASSERT_AS(ticksPerQuarter > 0, "ticksPerQuarter > 0", "zb::MusicUtils::ticksToSecs", "ticksPerQuarter:%d",
+                 ticksPerQuarter);
     if (tempoBpm == 0.0)
         tempoBpm = DBL_MIN;
     return (60.0 / tempoBpm) * (ticks / ticksPerQuarter);
@@ -158,9 +159,10 @@ double ticksToSecs(double ticks, int ticksPerQuarter, double tempoBpm)
 
 double secsToTicks(double seconds, int ticksPerQuarter, double tempoBPM)
 {
-    if (!ZB_ASSERT(tempoBPM > 0, "zb::MusicUtils::secsToTicks", "Invalid tempoBPM:%lf", tempoBPM))
+    if (!ZB_ASSERT_AS(tempoBPM > 0, "tempoBPM > 0", "zb::MusicUtils::secsToTicks", "Invalid tempoBPM:%lf", tempoBPM))
         return 0.0;
-    if (!ZB_ASSERT(ticksPerQuarter > 0, "zb::MusicUtils::secsToTicks", "Invalid ticksPerQuarter:%d", ticksPerQuarter))
+    if (!ZB_ASSERT_AS(ticksPerQuarter > 0, "ticksPerQuarter > 0", "zb::MusicUtils::secsToTicks",
+                      "Invalid ticksPerQuarter:%d", ticksPerQuarter))
         return 0.0;
     if (seconds == 0.0)
         return 0.0;

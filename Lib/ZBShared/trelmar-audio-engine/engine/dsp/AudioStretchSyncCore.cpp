@@ -1,7 +1,7 @@
 #include "dsp/AudioStretchSyncCore.h"
 
+#include "core/ErrorReport.h"
 #include "core/MusicUtils.h"
-#include "dsp/DspChecks.h"
 #include "dsp/Resampler.h"
 #include "effects/framework/EffectConstants.h"
 
@@ -35,7 +35,7 @@ void AudioStretchSyncCore::initialize(int sampleRate_, int numChannels_, int log
 void AudioStretchSyncCore::setWindowLength(int n)
 {
     const int sr = sampleRate;
-    ZB_ASSERT(sr > 0, "AudioStretchSyncCore::setWindowLength", "Have you not called initialize? ");
+    ZB_ASSERT_AS(sr > 0, "sr > 0", "AudioStretchSyncCore::setWindowLength", "Have you not called initialize? ");
     log2WindowLen = n;
     if (n < 0)
         log2WindowLen = static_cast<int>(
@@ -67,10 +67,12 @@ void AudioStretchSyncCore::setSyncPoints(const std::vector<SyncPoint>& points)
     if (&points != &syncPts)
         syncPts = points;
     const char* fn = "AudioStretchSyncCore::setSyncPoints";
-    if (!ZB_ASSERT(syncPts.size() >= 2, fn, "Must be at least two sync points "))
+    if (!ZB_ASSERT_AS(syncPts.size() >= 2, "syncPts.size() >= 2", fn, "Must be at least two sync points "))
         return;
-    ZB_ASSERT(syncPts.front().dstPos == 0, fn, "First sync point's dstPos must be zero ");
-    ZB_ASSERT(syncPts.back().dstPos > 1, fn, "Last sync point must be greater than first ");
+    ZB_ASSERT_AS(syncPts.front().dstPos == 0, "syncPts.front().dstPos == 0", fn,
+                 "First sync point's dstPos must be zero ");
+    ZB_ASSERT_AS(syncPts.back().dstPos > 1, "syncPts.back().dstPos > 1", fn,
+                 "Last sync point must be greater than first ");
     for (size_t i = 1; i < syncPts.size(); ++i)
         if (!ZB_ASSERT_AS(syncPts[i].dstPos >= syncPts[i - 1].dstPos, "syncPts[i].dstPos >= syncPts[i-1].dstPos", fn,
                        "Sync point dstPos values must be in non-decreasing order "))
@@ -121,9 +123,10 @@ int AudioStretchSyncCore::getSrcPosSpeedAndPitchFactor(int64_t dstPosval, double
     double netPitchShift = a.pitch + pitchShift;
     if (a.glidePitch && span != 0.0)
         netPitchShift += static_cast<double>(dstPosval - a.dstPos) / span * (b.pitch - a.pitch);
-    if (!ZB_ASSERT(netPitchShift >= -MAX_PITCH_SHIFT && netPitchShift <= MAX_PITCH_SHIFT,
-                   "AudioStretchSyncCore::getSrcPosSpeedAndPitchFactor", "netPitchShift out of range %lf ",
-                   netPitchShift))
+    if (!ZB_ASSERT_AS(netPitchShift >= -MAX_PITCH_SHIFT && netPitchShift <= MAX_PITCH_SHIFT,
+                      "netPitchShift >= -MAX_PITCH_SHIFT && netPitchShift <= MAX_PITCH_SHIFT",
+                      "AudioStretchSyncCore::getSrcPosSpeedAndPitchFactor", "netPitchShift out of range %lf ",
+                      netPitchShift))
         netPitchShift = std::clamp(netPitchShift, -MAX_PITCH_SHIFT, MAX_PITCH_SHIFT);
     *pitchFactor = zb::MusicUtils::semitonesToRatio(netPitchShift);
     return static_cast<int>(i);
@@ -229,8 +232,8 @@ void AudioStretchSyncCore::generate(float* dst, int numFrames)
         if (numOutAvail == 0)
         {
             numOutAvail = renderStep();
-            if (!ZB_ASSERT(numOutAvail > 0 && numOutAvail <= stepLen, "AudioStretchSyncCore::generate",
-                           "Unexpected numOutAvail %d ", numOutAvail))
+            if (!ZB_ASSERT_AS(numOutAvail > 0 && numOutAvail <= stepLen, "numOutAvail > 0 && numOutAvail <= stepLen",
+                              "AudioStretchSyncCore::generate", "Unexpected numOutAvail %d ", numOutAvail))
             {
                 // Nothing sensible to deliver: silence for the rest, and start clean next time.
                 std::fill(dst, dst + static_cast<size_t>(numFrames) * nch, 0.0f);

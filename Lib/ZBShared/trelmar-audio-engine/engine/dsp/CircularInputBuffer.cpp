@@ -14,7 +14,7 @@ void CircularInputBuffer::init (int32_t lengthFrames, uint32_t numChannels)
 
 void CircularInputBuffer::writeAdvance (const float* src, int32_t n)
 {
-    ZB_ASSERT (n <= len, "CircularInputBuffer::writeAdvance", "n: %d, len: %d", n, len);
+    ZB_ASSERT_AS (n <= len, "n <= len", "CircularInputBuffer::writeAdvance", "n: %d, len: %d", n, len);
     if (len <= 0 || n <= 0)
         return;
     // Only the last len frames of an oversized write can be kept.
@@ -35,9 +35,9 @@ void CircularInputBuffer::writeAdvance (const float* src, int32_t n)
 
 void CircularInputBuffer::readFromPos (float* dst, int32_t n, int64_t pos) const
 {
-    if (! ZB_ASSERT (n > 0, "CircularInputBuffer::readFromPos", "n: %d", n))
+    if (! ZB_ASSERT_AS (n > 0, "n > 0", "CircularInputBuffer::readFromPos", "n: %d", n))
         return;
-    ZB_ASSERT (n <= len, "CircularInputBuffer::readFromPos", "n: %d, len: %d", n, len);
+    ZB_ASSERT_AS (n <= len, "n <= len", "CircularInputBuffer::readFromPos", "n: %d, len: %d", n, len);
     if (len <= 0)
     {
         std::fill (dst, dst + (size_t) n * numCh, 0.0f);

@@ -8,11 +8,13 @@
 
 void Deglitcher::init (int sr, int numChannels, float deglitchDurSecs)
 {
-    ZB_ASSERT (numChannels >= 1 && numChannels <= 2, "Deglitcher::init", "Suspicious value for numChannels:%d", numChannels);
-    ZB_ASSERT (sr >= (int) MIN_SUPPORTED_SAMPLE_RATE && sr <= (int) MAX_SUPPORTED_SAMPLE_RATE, "Deglitcher::init",
-               "Invalid sr: %d", sr);
-    ZB_ASSERT (deglitchDurSecs > 0.0 && deglitchDurSecs <= 1.0, "Deglitcher::init", "Unexpected deglitchDurSecs: %f",
-               (double) deglitchDurSecs);
+    ZB_ASSERT_AS (numChannels >= 1 && numChannels <= 2, "numChannels >= 1 && numChannels <= 2", "Deglitcher::init",
+                  "Suspicious value for numChannels:%d", numChannels);
+    ZB_ASSERT_AS (sr >= (int) MIN_SUPPORTED_SAMPLE_RATE && sr <= (int) MAX_SUPPORTED_SAMPLE_RATE,
+                  "sr >= MIN_SUPPORTED_SAMPLE_RATE && sr <= MAX_SUPPORTED_SAMPLE_RATE", "Deglitcher::init",
+                  "Invalid sr: %d", sr);
+    ZB_ASSERT_AS (deglitchDurSecs > 0.0 && deglitchDurSecs <= 1.0, "deglitchDurSecs > 0.0 && deglitchDurSecs <= 1.0",
+                  "Deglitcher::init", "Unexpected deglitchDurSecs: %f", (double) deglitchDurSecs);
 
     // A negative count cannot size the arrays; it is treated like 0 (not initialised).
     numCh = std::max (numChannels, 0);
@@ -40,11 +42,12 @@ void Deglitcher::reset()
 
 void Deglitcher::process (float* buf, int numFrames)
 {
-    if (! ZB_ASSERT (numCh != 0, "Deglitcher::process", "Deglitcher not initialized?"))
+    if (! ZB_ASSERT_AS (numCh != 0, "numCh != 0", "Deglitcher::process", "Deglitcher not initialized?"))
         return;
-    if (! ZB_ASSERT (buf != nullptr, "Deglitcher::process", "buf is nullptr"))
+    if (! ZB_ASSERT_AS (buf != nullptr, "buf != nullptr", "Deglitcher::process", "buf is nullptr"))
         return;
-    if (! ZB_ASSERT (numFrames >= 0, "Deglitcher::process", "numFrames must be non-negative. numFrames:%d", numFrames))
+    if (! ZB_ASSERT_AS (numFrames >= 0, "numFrames >= 0", "Deglitcher::process",
+                        "numFrames must be non-negative. numFrames:%d", numFrames))
         return;
     if (numFrames == 0)
         return; // a pending trigger waits for the following non-empty block

@@ -1,7 +1,6 @@
 #include "dsp/Convolver.h"
 
 #include "core/ErrorReport.h"
-#include "dsp/DspChecks.h"
 #include "dsp/DspHelpers.h"
 #include "dsp/FFT.h"
 #include "dsp/Resampler.h"
@@ -69,7 +68,7 @@ void CircularSummingBuffer::writeAddAtPos(const float* src, uint32_t n, uint64_t
         std::printf(
             "AudioEngine: Convolver CircularSummingBuffer::writeAddAtPos writePos < pos!? writePos:%d  pos:%d\n",
             (int) writePos, (int) pos);
-    if (!ZB_ASSERT(n <= len, "CircularSummingBuffer::writeAddAtPos", "n: %u, len: %u", n, len))
+    if (!ZB_ASSERT_AS(n <= len, "n <= len", "CircularSummingBuffer::writeAddAtPos", "n: %u, len: %u", n, len))
         n = len; // more would wrap onto itself
     if (len == 0)
         return;
@@ -90,7 +89,7 @@ void CircularSummingBuffer::writeAddAtPos(const float* src, uint32_t n, uint64_t
 void CircularSummingBuffer::readAdvance(float* dst, uint32_t n)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    if (!ZB_ASSERT(n <= len, "CircularSummingBuffer::readAdvance", "n: %u, len: %u", n, len))
+    if (!ZB_ASSERT_AS(n <= len, "n <= len", "CircularSummingBuffer::readAdvance", "n: %u, len: %u", n, len))
     {
         std::fill(dst + (size_t) len * numCh, dst + (size_t) n * numCh, 0.0f);
         n = len;
@@ -164,7 +163,8 @@ void Convolver::ConvolveTask::init(int32_t log2BlockSize_, uint32_t numCh_,
                                    std::shared_ptr<CircularInputBuffer> inputBuffer_,
                                    std::shared_ptr<CircularSummingBuffer> summingBuffer_, bool useThread)
 {
-    ZB_ASSERT(subBlocks.empty(), "Convolver::ConvolveTask::init", "subBlocks.size: %zu", subBlocks.size());
+    ZB_ASSERT_AS(subBlocks.empty(), "subBlocks.empty()", "Convolver::ConvolveTask::init", "subBlocks.size: %zu",
+                 subBlocks.size());
     log2BlockSize = log2BlockSize_;
     numCh = numCh_;
     inputBuffer = std::move(inputBuffer_);
@@ -220,7 +220,7 @@ void Convolver::ConvolveTask::addBlock(const float* paddedIr, uint32_t offset)
 
 uint32_t Convolver::ConvolveTask::blockConvolve(const float* src, float* dst, bool identical, size_t index, uint32_t n)
 {
-    if (!ZB_ASSERT(dst, "Convolver::ConvolveTask::blockConvolve", "dst is null"))
+    if (!ZB_ASSERT_AS(dst, "dst", "Convolver::ConvolveTask::blockConvolve", "dst is null"))
         return 0;
     if (n == 0)
         n = blockSize;
@@ -367,15 +367,15 @@ void Convolver::getDecomposition(uint32_t log2Len, std::vector<uint32_t>& sizes)
     }
     while (sumLen < fullIRLen)
         add(14);
-    ZB_ASSERT(sumLen == fullIRLen, "Convolver::getDecomposition", "sumLen: %u, fullIRLen: %u", (uint32_t) sumLen,
-              (uint32_t) fullIRLen);
+    ZB_ASSERT_AS(sumLen == fullIRLen, "sumLen == fullIRLen", "Convolver::getDecomposition", "sumLen: %u, fullIRLen: %u",
+                 (uint32_t) sumLen, (uint32_t) fullIRLen);
 }
 
 void Convolver::setImpulseResponse(const float* impulseResponse, uint64_t lenFrames, bool normalize)
 {
-    if (!ZB_ASSERT(lenFrames != 0 && impulseResponse, "Convolver::setImpulseResponse",
-                   "Can't set impulseResponse. impulseResponse:%p, lenFrames:%d", (const void*) impulseResponse,
-                   (int) lenFrames))
+    if (!ZB_ASSERT_AS(lenFrames != 0 && impulseResponse, "lenFrames != 0 && impulseResponse",
+                      "Convolver::setImpulseResponse", "Can't set impulseResponse. impulseResponse:%p, lenFrames:%d",
+                      (const void*) impulseResponse, (int) lenFrames))
         return;
     if (numCh == 0)
         return; // init() not called: no layout to read the response with
@@ -516,16 +516,17 @@ void Convolver::loadImpulseResponse(const std::string& irPath)
     std::vector<float> ir;
     int32_t irSr = 0, irNumCh = 0;
     readWavFile(irPath, ir, irSr, irNumCh, 0);
-    if (!ZB_ASSERT(!ir.empty() && irSr > 0 && irNumCh > 0, "Convolver::loadImpulseResponse",
-                   "audioRead failed. ir.size():%d, irSr:%d, irNumCh:%d, irPath:%s ", (int) ir.size(), irSr, irNumCh,
-                   irPath.c_str()))
+    if (!ZB_ASSERT_AS(!ir.empty() && irSr > 0 && irNumCh > 0, "!ir.empty() && irSr > 0 && irNumCh > 0",
+                      "Convolver::loadImpulseResponse",
+                      "audioRead failed. ir.size():%d, irSr:%d, irNumCh:%d, irPath:%s ", (int) ir.size(), irSr, irNumCh,
+                      irPath.c_str()))
         return;
     loadImpulseResponseData(ir, irSr, irNumCh);
 }
 
 void Convolver::setReverbLevel(float level)
 {
-    ZB_ASSERT(level >= 0 && level <= 1, "Convolver::setReverbLevel", " ");
+    ZB_ASSERT_AS(level >= 0 && level <= 1, "level >= 0 && level <= 1", "Convolver::setReverbLevel", " ");
     if (level <= 0)
     {
         wetGain = 0.0f;
@@ -546,9 +547,10 @@ void Convolver::setReverbLevel(float level)
 
 void Convolver::process(const float* input, float* output, uint64_t n)
 {
-    ZB_ASSERT(sr != 0 && numCh != 0, "Convolver::process",
-              "sample rate:%u, num of channel: %u\nDid you forget to initialize the convolver?", sr, numCh);
-    if (!ZB_ASSERT(input != nullptr && output != nullptr && n > 0, "Convolver::process", "Missing input or output?"))
+    ZB_ASSERT_AS(sr != 0 && numCh != 0, "sr != 0 && numCh != 0", "Convolver::process",
+                 "sample rate:%u, num of channel: %u\nDid you forget to initialize the convolver?", sr, numCh);
+    if (!ZB_ASSERT_AS(input != nullptr && output != nullptr && n > 0, "input != nullptr && output != nullptr && n > 0",
+                      "Convolver::process", "Missing input or output?"))
         return;
     if (numCh == 0)
         return;

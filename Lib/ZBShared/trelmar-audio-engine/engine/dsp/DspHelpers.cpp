@@ -30,12 +30,13 @@ void DSP_vsmul(const float* A, DSP_Stride IA, const float* b, float* C, DSP_Stri
     }
     const DSP_Stride strideX = IA;
     const DSP_Stride strideResult = IC;
-    if (!ZB_ASSERT(strideX >= 1 && strideResult >= 1, "DSP_vsmul", "Invalid stride"))
+    if (!ZB_ASSERT_AS(strideX >= 1 && strideResult >= 1, "strideX >= 1 && strideResult >= 1", "DSP_vsmul",
+                      "Invalid stride"))
         return; // a stride below 1 would walk outside the caller's arrays
     const float* x = A;
     const float* y = C;
-    ZB_ASSERT(strideResult == strideX || x != y, "DSP_vsmul",
-              "Cannot use different input/output strides for in-place operation");
+    ZB_ASSERT_AS(strideResult == strideX || x != y, "strideResult == strideX || x != y", "DSP_vsmul",
+                 "Cannot use different input/output strides for in-place operation");
     for (DSP_Length n = 0; n < N; ++n)
         C[n * IC] = scalar * A[n * IA];
 }
@@ -196,7 +197,8 @@ void DSP_dotpr(const float* A, DSP_Stride, const float* B, DSP_Stride IB, float*
 void DSP_mmul(const float* A, DSP_Stride strideA, const float* B, DSP_Stride strideB, float* C, DSP_Stride strideC,
               DSP_Length M, DSP_Length, DSP_Length P)
 {
-    if (!ZB_ASSERT((strideA == 1 && strideB == 1 && strideC == 1), "DSP_mmul", "stride A, B, and C must be equal to 1"))
+    if (!ZB_ASSERT_AS((strideA == 1 && strideB == 1 && strideC == 1), "(strideA == 1 && strideB == 1 && strideC == 1)",
+                      "DSP_mmul", "stride A, B, and C must be equal to 1"))
         return;
     for (DSP_Length m = 0; m < M; ++m)
     {
@@ -210,7 +212,8 @@ void DSP_mmul(const float* A, DSP_Stride strideA, const float* B, DSP_Stride str
 void DSP_zvmul(const SplitComplexPair* A, DSP_Stride, const SplitComplexPair* B, DSP_Stride,
                const SplitComplexPair* C, DSP_Stride, DSP_Length N, int32_t Conjugate)
 {
-    ZB_ASSERT(Conjugate == 1 || Conjugate == -1, "DSP_zvmul", "Conjugate:%d", Conjugate);
+    ZB_ASSERT_AS(Conjugate == 1 || Conjugate == -1, "Conjugate == 1 || Conjugate == -1", "DSP_zvmul", "Conjugate:%d",
+                 Conjugate);
     const float c = static_cast<float>(Conjugate);
     for (DSP_Length i = 0; i < N; ++i)
     {
@@ -391,7 +394,7 @@ void mixToMono(const float* src, float* dst, int32_t numCh, int64_t numFrames)
 
 void monoMixInplace(float* buffer, int32_t numCh, int64_t numFrames)
 {
-    if (!ZB_ASSERT(numCh > 0, "monoMixInplace", "numCh must be a positive number"))
+    if (!ZB_ASSERT_AS(numCh > 0, "numCh > 0", "monoMixInplace", "numCh must be a positive number"))
         return;
     if (numCh == 1)
         return;
@@ -429,8 +432,9 @@ void fillLinearRamp(float start, float end, float* dst, int32_t numFrames, int32
 template <typename T>
 void copyChannel(const T* src, int32_t numCh, T* dst, int32_t selCh, uint32_t numFrames)
 {
-    ZB_ASSERT(numCh > 1, "copyChannel", "source must be a multi-channel audio");
-    if (!ZB_ASSERT(selCh >= 0 && selCh < numCh, "copyChannel", "selected channel index exceeds the range of source channels"))
+    ZB_ASSERT_AS(numCh > 1, "numCh > 1", "copyChannel", "source must be a multi-channel audio");
+    if (!ZB_ASSERT_AS(selCh >= 0 && selCh < numCh, "selCh >= 0 && selCh < numCh", "copyChannel",
+                      "selected channel index exceeds the range of source channels"))
         return; // nothing sensible to copy, and reading it would leave the caller's frames
     for (uint32_t k = 0; k < numFrames; ++k)
         dst[k] = src[static_cast<int64_t>(k) * numCh + selCh];
@@ -615,7 +619,8 @@ double getElapsedSeconds()
 
 std::vector<float> createAnalysisSynthesisWindow(uint32_t N, uint32_t S)
 {
-    ZB_ASSERT(N > 0 && S > 0, "createAnalysisSynthesisWindow", "N and S must be non-zero. N:%u, S:%u", N, S);
+    ZB_ASSERT_AS(N > 0 && S > 0, "N > 0 && S > 0", "createAnalysisSynthesisWindow",
+                 "N and S must be non-zero. N:%u, S:%u", N, S);
     std::vector<float> w(N, 0.0f);
     constexpr double twoPi = 6.283185307179586476925286766559;
     constexpr double pi = 3.14159265358979323846264338327950288;
@@ -646,7 +651,8 @@ std::vector<float> createAnalysisSynthesisWindow(uint32_t N, uint32_t S)
             for (uint32_t i = 0; i < N / S; ++i)
                 powerSum += w[k + i * S] * w[k + i * S];
             const double sum = powerSum;
-            ZB_ASSERT(sum >= 0.999 && sum <= 1.001, "createAnalysisSynthesisWindow", "?");
+            ZB_ASSERT_AS(sum >= 0.999 && sum <= 1.001, "sum >= 0.999 && sum <= 1.001", "createAnalysisSynthesisWindow",
+                         "?");
         }
     }
     return w;

@@ -20,7 +20,7 @@ float flushDenormal(float v)
 
 float linearToDecibels(float linear)
 {
-    ZB_ASSERT(linear > 0, "linearToDecibels", " ");
+    ZB_ASSERT_AS(linear > 0, "linear > 0", "linearToDecibels", " ");
     if (linear == 0.0f)
         return -1000.0f;
     return 20.0f * log10f(linear);
@@ -106,8 +106,9 @@ void DynamicsCompressorKernel::process(const float* const* sources, float* const
                                        float postGainDb, float blend, float releaseShape1, float releaseShape2,
                                        float releaseShape3, float releaseShape4)
 {
-    if (!ZB_ASSERT(m_preDelayBuffers.size() == size_t(numberOfChannels), "WebCore::DynamicsCompressorKernel::process",
-                   " "))
+    if (!ZB_ASSERT_AS(m_preDelayBuffers.size() == size_t(numberOfChannels),
+                      "m_preDelayBuffers.size() == size_t(numberOfChannels)",
+                      "WebCore::DynamicsCompressorKernel::process", " "))
     {
         // No delay lines for these channels (allocating here is not allowed): pass the audio through.
         for (int32_t c = 0; c < numberOfChannels; ++c)

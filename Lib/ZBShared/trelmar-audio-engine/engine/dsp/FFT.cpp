@@ -1,7 +1,6 @@
 #include "dsp/FFT.h"
 
 #include "core/ErrorReport.h"
-#include "dsp/DspChecks.h"
 #include "dsp/DspHelpers.h"
 #include "dsp/SpinLock.h"
 
@@ -65,7 +64,7 @@ std::vector<std::unique_ptr<TableSet>>& allTableSets()
 std::unique_ptr<TableSet> privateSetup(uint32_t maxLog2N)
 {
     auto set = std::make_unique<TableSet>();
-    if (!ZB_ASSERT(maxLog2N > 0, "FFT::privateSetup", " "))
+    if (!ZB_ASSERT_AS(maxLog2N > 0, "maxLog2N > 0", "FFT::privateSetup", " "))
         return set;
     ZB_ASSERT_AS(set->fW1.empty(), "fW1.empty()", "FFT::privateSetup", "FFT already set up?!");
     set->maxLog2N = maxLog2N;
@@ -668,7 +667,7 @@ void FFT::inverseReal(const float* spec, float* sig, uint32_t log2N)
 void FFT::forwardReal(const std::vector<float>& sig, std::vector<FFTComplex>& spec, uint32_t log2N)
 {
     const size_t n = log2N < 63 ? size_t(1) << log2N : 0;
-    if (!ZB_ASSERT(sig.size() >= n, "FFT::forwardReal", "sig buffer size is too small"))
+    if (!ZB_ASSERT_AS(sig.size() >= n, "sig.size() >= n", "FFT::forwardReal", "sig buffer size is too small"))
         return;
     if (!ZB_ASSERT_AS(spec.size() >= n / 2, "spec.size() >= n/2", "FFT::forwardReal", "spec buffer size is too small"))
         return;
@@ -680,20 +679,18 @@ void FFT::inverseReal(const std::vector<FFTComplex>& spec, std::vector<float>& s
     const size_t n = log2N < 63 ? size_t(1) << log2N : 0;
     if (!ZB_ASSERT_AS(spec.size() >= n / 2, "spec.size() >= n/2", "FFT::inverseReal", "spec buffer size is too small"))
         return;
-    if (!ZB_ASSERT(sig.size() >= n, "FFT::inverseReal", "sig buffer size is too small"))
+    if (!ZB_ASSERT_AS(sig.size() >= n, "sig.size() >= n", "FFT::inverseReal", "sig buffer size is too small"))
         return;
     inverseReal(spec.data(), sig.data(), log2N);
 }
 
-bool FFT::checkInPlaceSize(bool ok, const char* name, const char* function)
+bool FFT::checkInPlaceSize(bool ok, bool forward)
 {
-    if (!ok)
-    {
-        const std::string message = std::string(name) + " buffer size is too small";
-        const std::string condition = std::string(name) + ".size()*sizeof(T) >= minSizeInBytes";
-        ::zb::reportAssertionFailure(condition.c_str(), __FILE__, __LINE__, function, "%s", message.c_str());
-    }
-    return ok;
+    if (forward)
+        return ZB_ASSERT_AS(ok, "sigSpec.size()*sizeof(T) >= minSizeInBytes", "FFT::forwardReal",
+                            "sigSpec buffer size is too small");
+    return ZB_ASSERT_AS(ok, "specSig.size()*sizeof(T) >= minSizeInBytes", "FFT::inverseReal",
+                        "specSig buffer size is too small");
 }
 
 void fftFirstStage4(FFTComplex* x0, FFTComplex* x1, FFTComplex* x2, FFTComplex* x3, int32_t s)
@@ -734,7 +731,8 @@ void fftFirstStage8(FFTComplex* x0, FFTComplex* x1, FFTComplex* x2, FFTComplex* 
 
 void FastOLAConvolver::init(uint64_t maxBlockSize_)
 {
-    ZB_ASSERT(maxBlockSize_ > 0, "FastOLAConvolver::init", "maxBlockSize must be a positive number");
+    ZB_ASSERT_AS(maxBlockSize_ > 0, "maxBlockSize_ > 0", "FastOLAConvolver::init",
+                 "maxBlockSize must be a positive number");
     ZB_ASSERT_AS(maxBlockSize_ <= (1 << (MAX_LOG2_FFT_SIZE_LIMIT - 1)),
                  "maxBlockSize_ <= (1 << (MAX_LOG2_FFT_SIZE_LIMIT-1))", "FastOLAConvolver::init",
                  "maxBlockSize is too big");
@@ -744,7 +742,8 @@ void FastOLAConvolver::init(uint64_t maxBlockSize_)
 
 void FastOLAConvolver::setConvolutionKernel(const std::vector<float>& kernel)
 {
-    if (!ZB_ASSERT(maxBlockSize > 0, "FastOLAConvolver::setConvolutionKernel", "maxBlockSize is not initialized"))
+    if (!ZB_ASSERT_AS(maxBlockSize > 0, "maxBlockSize > 0", "FastOLAConvolver::setConvolutionKernel",
+                      "maxBlockSize is not initialized"))
         return; // no FFT size can be derived
     if (kernel.empty())
         return; // a kernel of no taps has no tail to keep; the old kernel stays
@@ -783,10 +782,11 @@ void FastOLAConvolver::setConvolutionKernel(const std::vector<float>& kernel)
 void FastOLAConvolver::process(const float* in, float* out, uint64_t numFrames, uint64_t numCh)
 {
     const bool ok =
-        ZB_ASSERT(kernelSize > 0, "FastOLAConvolver::process", "kernel size is zero") &&
-        ZB_ASSERT(overlaps.size() >= numCh, "FastOLAConvolver::process", "numCh exceeds the maxNumCh") &&
-        ZB_ASSERT(numFrames <= maxBlockSize, "FastOLAConvolver::process",
-                  "numFrames (%d) exceeds the maxBlockSize (%d)", (int32_t) numFrames, (int32_t) maxBlockSize);
+        ZB_ASSERT_AS(kernelSize > 0, "kernelSize > 0", "FastOLAConvolver::process", "kernel size is zero") &&
+        ZB_ASSERT_AS(overlaps.size() >= numCh, "overlaps.size() >= numCh", "FastOLAConvolver::process",
+                     "numCh exceeds the maxNumCh") &&
+        ZB_ASSERT_AS(numFrames <= maxBlockSize, "numFrames <= maxBlockSize", "FastOLAConvolver::process",
+                     "numFrames (%d) exceeds the maxBlockSize (%d)", (int32_t) numFrames, (int32_t) maxBlockSize);
     if (!ok || overlaps.empty())
     {
         if (out != nullptr)

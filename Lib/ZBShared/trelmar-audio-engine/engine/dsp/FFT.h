@@ -61,7 +61,7 @@ public:
     static void forwardReal(std::vector<T>& sigSpec, uint32_t log2N)
     {
         const size_t minSizeInBytes = sizeof(float) * (size_t(1) << (log2N < 63 ? log2N : 0));
-        if (checkInPlaceSize(sigSpec.size() * sizeof(T) >= minSizeInBytes, "sigSpec", "FFT::forwardReal"))
+        if (checkInPlaceSize(sigSpec.size() * sizeof(T) >= minSizeInBytes, true))
             forwardReal(reinterpret_cast<const float*>(sigSpec.data()), reinterpret_cast<float*>(sigSpec.data()),
                         log2N);
     }
@@ -69,13 +69,14 @@ public:
     static void inverseReal(std::vector<T>& specSig, uint32_t log2N)
     {
         const size_t minSizeInBytes = sizeof(float) * (size_t(1) << (log2N < 63 ? log2N : 0));
-        if (checkInPlaceSize(specSig.size() * sizeof(T) >= minSizeInBytes, "specSig", "FFT::inverseReal"))
+        if (checkInPlaceSize(specSig.size() * sizeof(T) >= minSizeInBytes, false))
             inverseReal(reinterpret_cast<const float*>(specSig.data()), reinterpret_cast<float*>(specSig.data()),
                         log2N);
     }
 
 private:
-    static bool checkInPlaceSize(bool ok, const char* name, const char* function);
+    // Reports a failed size check of the in-place forms (forward: forwardReal, else inverseReal).
+    static bool checkInPlaceSize(bool ok, bool forward);
 };
 
 // First butterfly stage of the 4- and 8-point complex transforms, in place; s is +1 forward, -1 inverse.

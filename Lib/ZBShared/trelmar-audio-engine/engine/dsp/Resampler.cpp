@@ -1,7 +1,6 @@
 #include "dsp/Resampler.h"
 
 #include "core/ErrorReport.h"
-#include "dsp/DspChecks.h"
 #include "dsp/DspHelpers.h"
 #include "wav/WavReader.h"
 #include "wav/WavWriter.h"
@@ -25,7 +24,7 @@ double sinc(double x)
 
 void FLT_dotpr(const float* kernel, const float* x, float* out, int32_t n, int32_t numChannels)
 {
-    ZB_ASSERT(numChannels <= 2, "FLT_dotpr", "numChannels: %d ", numChannels);
+    ZB_ASSERT_AS(numChannels <= 2, "numChannels <= 2", "FLT_dotpr", "numChannels: %d ", numChannels);
     if (numChannels == 1)
     {
         float sum = 0.0f;
@@ -64,7 +63,7 @@ void Resampler::setCutoff(double newCutoff)
 {
     if (newCutoff == cutoff)
         return;
-    ZB_ASSERT(newCutoff <= 1.0, "Resampler::setCutoff", "newCutoff: %lf ", newCutoff);
+    ZB_ASSERT_AS(newCutoff <= 1.0, "newCutoff <= 1.0", "Resampler::setCutoff", "newCutoff: %lf ", newCutoff);
     cutoff = newCutoff;
     buildTable();
 }
@@ -111,13 +110,14 @@ void Resampler::reset()
 
 float* Resampler::getStreamBuffer(int32_t numFrames, int32_t numChannels)
 {
-    if (!ZB_ASSERT(cutoff != 0, "Resampler::getStreamBuffer", "cutoff: %lf ", cutoff))
+    if (!ZB_ASSERT_AS(cutoff != 0, "cutoff != 0", "Resampler::getStreamBuffer", "cutoff: %lf ", cutoff))
         return nullptr;
     const int32_t filterKernelWidth = numChannels * halfWidth * 2;
     const int32_t numSamples = numFrames * numChannels;
-    ZB_ASSERT(filterKernelWidth > 0, "Resampler::getStreamBuffer", "filterKernelWidth: %d ", filterKernelWidth);
-    if (!ZB_ASSERT(filterKernelWidth < numSamples, "Resampler::getStreamBuffer", "filterKernelWidth:%d, numSamples:%d ",
-                   filterKernelWidth, numSamples) &&
+    ZB_ASSERT_AS(filterKernelWidth > 0, "filterKernelWidth > 0", "Resampler::getStreamBuffer", "filterKernelWidth: %d ",
+                 filterKernelWidth);
+    if (!ZB_ASSERT_AS(filterKernelWidth < numSamples, "filterKernelWidth < numSamples", "Resampler::getStreamBuffer",
+                      "filterKernelWidth:%d, numSamples:%d ", filterKernelWidth, numSamples) &&
         numSamples < filterKernelWidth)
         return nullptr;
     if (filterKernelWidth <= 0 || numChannels <= 0)
@@ -266,8 +266,8 @@ std::vector<uint8_t> Resampler::process(const std::vector<uint8_t>& pcm, int32_t
 void linearResample(const float* src, int32_t srcFrames, int32_t numCh, double startPos, double pitchFactor, float* dst,
                     int32_t dstFrames)
 {
-    ZB_ASSERT(numCh == 1 || numCh == 2, "linearResample", "numCh = %d? ", numCh);
-    ZB_ASSERT(pitchFactor > 0, "linearResample", "pitchFactor must be a positive number ");
+    ZB_ASSERT_AS(numCh == 1 || numCh == 2, "numCh == 1 || numCh == 2", "linearResample", "numCh = %d? ", numCh);
+    ZB_ASSERT_AS(pitchFactor > 0, "pitchFactor > 0", "linearResample", "pitchFactor must be a positive number ");
     if (numCh < 1 || !(pitchFactor > 0) || dstFrames <= 0)
     {
         if (numCh >= 1 && dstFrames > 0)

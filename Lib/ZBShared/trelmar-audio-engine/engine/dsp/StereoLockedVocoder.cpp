@@ -1,7 +1,7 @@
 #include "dsp/StereoLockedVocoder.h"
 
+#include "core/ErrorReport.h"
 #include "dsp/Convolver.h"
-#include "dsp/DspChecks.h"
 #include "dsp/DspHelpers.h"
 #include "dsp/Resampler.h"
 
@@ -17,13 +17,14 @@ constexpr float kTwoPi = 6.2831855f;
 
 void StereoLockedVocoder::init(int log2FrameLen, unsigned sampleRate_, int numChannels_)
 {
-    ZB_ASSERT(log2FrameLen > 2, "StereoLockedVocoder::init", "Invalid log2FrameLen %d ", log2FrameLen);
+    ZB_ASSERT_AS(log2FrameLen > 2, "log2FrameLen > 2", "StereoLockedVocoder::init", "Invalid log2FrameLen %d ",
+                 log2FrameLen);
     ZB_ASSERT_AS(numChannels_ == 1 || numChannels_ == 2, "numChannels == 1 || numChannels == 2",
                  "StereoLockedVocoder::init",
               "Unusual numChannels %d. Values greater than 2 will *probably* work, but we never use them, so it's "
               "probably a bug ",
               numChannels_);
-    ZB_ASSERT(logN == 0, "StereoLockedVocoder::init", "Already initialized? ");
+    ZB_ASSERT_AS(logN == 0, "logN == 0", "StereoLockedVocoder::init", "Already initialized? ");
 
     // Sizes no caller could use would only overflow below.
     const int safeLog2 = std::clamp(log2FrameLen, 2, 24);

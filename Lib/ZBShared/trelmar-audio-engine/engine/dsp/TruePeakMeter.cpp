@@ -59,7 +59,7 @@ std::vector<float> ITUTruePeakMeter::process (const float* data)
 
 void ITUTruePeakMeter::process (const float* data, float* peaks)
 {
-    if (! ZB_ASSERT (data, "ITUTruePeakMeter::process", "data must not be null"))
+    if (! ZB_ASSERT_AS (data, "data", "ITUTruePeakMeter::process", "data must not be null"))
     {
         std::fill (peaks, peaks + numCh, 0.0f);
         return;

@@ -18,13 +18,14 @@ portlinks::InputLinks<AudioInput_, AudioOutput_> AudioInput_::links()
 
 AudioOutput_::AudioOutput_(Node* node, int32_t numCh) : numChannels(numCh), node_(node)
 {
-    ZB_ASSERT(node_, "AudioOutput_::AudioOutput_", "Audio output cannot be created without a node object ");
-    ZB_ASSERT(numCh > 0 && numCh < 3, "AudioOutput_::AudioOutput_", "numChannel must be mono (1) or stereo (2) ");
+    ZB_ASSERT_AS(node_, "node_", "AudioOutput_::AudioOutput_", "Audio output cannot be created without a node object ");
+    ZB_ASSERT_AS(numCh > 0 && numCh < 3, "numCh > 0 && numCh < 3", "AudioOutput_::AudioOutput_",
+                 "numChannel must be mono (1) or stereo (2) ");
 }
 
 void AudioOutput_::connect(const std::shared_ptr<zb::AudioInput>& audioInput)
 {
-    if (!ZB_ASSERT(audioInput, "AudioOutput_::connect", "audioInput can not be a nullptr "))
+    if (!ZB_ASSERT_AS(audioInput, "audioInput", "AudioOutput_::connect", "audioInput can not be a nullptr "))
         return;
     auto input = std::dynamic_pointer_cast<AudioInput_>(audioInput);
     if (!input)
@@ -34,7 +35,7 @@ void AudioOutput_::connect(const std::shared_ptr<zb::AudioInput>& audioInput)
 
 void AudioOutput_::disconnect(const std::shared_ptr<zb::AudioInput>& audioInput)
 {
-    if (!ZB_ASSERT(audioInput, "AudioOutput_::disconnect", "audioInput can not be a nullptr "))
+    if (!ZB_ASSERT_AS(audioInput, "audioInput", "AudioOutput_::disconnect", "audioInput can not be a nullptr "))
         return;
     auto input = std::dynamic_pointer_cast<AudioInput_>(audioInput);
     if (!input)
@@ -101,8 +102,9 @@ void AudioOutput_::setClockSource(const std::shared_ptr<zb::ClockSource>& cs)
 
 AudioInput_::AudioInput_(Node* node, int32_t numCh) : numChannels(numCh), automatic(numCh == 0), node_(node)
 {
-    ZB_ASSERT(node_, "AudioInput_::AudioInput_", "Audio input cannot be created without a node object ");
-    ZB_ASSERT(numCh >= 0 && numCh < 3, "AudioInput_::AudioInput_", "numChannel must be auto (0), mono (1) or stereo (2) ");
+    ZB_ASSERT_AS(node_, "node_", "AudioInput_::AudioInput_", "Audio input cannot be created without a node object ");
+    ZB_ASSERT_AS(numCh >= 0 && numCh < 3, "numCh >= 0 && numCh < 3", "AudioInput_::AudioInput_",
+                 "numChannel must be auto (0), mono (1) or stereo (2) ");
 }
 
 void AudioInput_::disconnectAll()

@@ -50,7 +50,8 @@ void MIDIConnector::process(int32_t numFrames)
 
 LevelMeter::LevelMeter(int32_t numCh) : AudioConnector(numCh)
 {
-    ZB_ASSERT(numCh == 1 || numCh == 2, "LevelMeter::LevelMeter", "AudioConnector must be mono or stereo ");
+    ZB_ASSERT_AS(numCh == 1 || numCh == 2, "numCh == 1 || numCh == 2", "LevelMeter::LevelMeter",
+                 "AudioConnector must be mono or stereo ");
 }
 
 void LevelMeter::raiseTo(std::atomic<LevelPair>& levels, LevelPair loaded, LevelPair peaks)

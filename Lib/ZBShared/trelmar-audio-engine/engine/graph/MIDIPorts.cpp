@@ -55,12 +55,12 @@ portlinks::InputLinks<MIDIInput_, MIDIOutput_> MIDIInput_::links()
 
 MIDIOutput_::MIDIOutput_(Node* node) : node_(node)
 {
-    ZB_ASSERT(node_, "MIDIOutput_::MIDIOutput_", "MIDI output cannot be created without a node object ");
+    ZB_ASSERT_AS(node_, "node_", "MIDIOutput_::MIDIOutput_", "MIDI output cannot be created without a node object ");
 }
 
 void MIDIOutput_::connect(const std::shared_ptr<zb::MIDIInput>& midiInput)
 {
-    if (!ZB_ASSERT(midiInput, "MIDIOutput_::connect", "midiInput can not be a nullptr "))
+    if (!ZB_ASSERT_AS(midiInput, "midiInput", "MIDIOutput_::connect", "midiInput can not be a nullptr "))
         return;
     auto input = std::dynamic_pointer_cast<MIDIInput_>(midiInput);
     if (!input)
@@ -70,7 +70,7 @@ void MIDIOutput_::connect(const std::shared_ptr<zb::MIDIInput>& midiInput)
 
 void MIDIOutput_::disconnect(const std::shared_ptr<zb::MIDIInput>& midiInput)
 {
-    if (!ZB_ASSERT(midiInput, "MIDIOutput_::disconnect", "midiInput can not be a nullptr "))
+    if (!ZB_ASSERT_AS(midiInput, "midiInput", "MIDIOutput_::disconnect", "midiInput can not be a nullptr "))
         return;
     auto input = std::dynamic_pointer_cast<MIDIInput_>(midiInput);
     if (!input)
@@ -150,7 +150,7 @@ void MIDIOutput_::setClockSource(const std::shared_ptr<zb::ClockSource>& cs)
 
 MIDIInput_::MIDIInput_(Node* node) : node_(node)
 {
-    ZB_ASSERT(node_, "MIDIInput_::MIDIInput_", "MIDI input cannot be created without a node object ");
+    ZB_ASSERT_AS(node_, "node_", "MIDIInput_::MIDIInput_", "MIDI input cannot be created without a node object ");
 }
 
 void MIDIInput_::disconnectAll()

@@ -69,9 +69,10 @@ bool Node::setClockSource(const std::shared_ptr<zb::ClockSource>& newClockSource
         if (newClockSource && downstream && downstream != newClockSource)
         {
             const std::shared_ptr<zb::ClockSource>& connectedClockSource = current;
-            ZB_WEAK_ASSERT(connectedClockSource == nullptr || connectedClockSource == newClockSource,
-                           "Node::setClockSource",
-                           "This node is already connected to a different clock source (ClockSource) !! ");
+            ZB_WEAK_ASSERT_AS(connectedClockSource == nullptr || connectedClockSource == newClockSource,
+                              "connectedClockSource == nullptr || connectedClockSource == newClockSource",
+                              "Node::setClockSource",
+                              "This node is already connected to a different clock source (ClockSource) !! ");
         }
         return !(newClockSource == nullptr && downstream != nullptr);
     };

@@ -29,7 +29,7 @@ void TerminalNode::process(float* dst, int32_t numFrames)
     const int32_t c = audioInput->getNumChannel();
     if (dst != nullptr && processBuf.empty())
     {
-        ZB_ASSERT(!processBuf.empty(), "TerminalNode::process", "? ");
+        ZB_ASSERT_AS(!processBuf.empty(), "!processBuf.empty()", "TerminalNode::process", "? ");
         bufferChannels = std::max(c, 0);
         processBuf.assign(static_cast<size_t>(bufferChannels) * kMaxChunkFrames, 0.0f);
     }
@@ -121,7 +121,9 @@ void TerminalNode::processCore(float* dst, int32_t numFrames)
         {
             std::vector<float>& sourceBuffer = input->getSamples(n);
             auto bufContainsNAN = [](const float* values, DSP_Length count) { return hasNaN(values, static_cast<int64_t>(count)); };
-            ZB_ASSERT(!bufContainsNAN(sourceBuffer.data(), (DSP_Length)sourceBuffer.size()), "TerminalNode::processCore", " ");
+            ZB_ASSERT_AS(!bufContainsNAN(sourceBuffer.data(), (DSP_Length)sourceBuffer.size()),
+                         "!bufContainsNAN(sourceBuffer.data(), (DSP_Length)sourceBuffer.size())",
+                         "TerminalNode::processCore", " ");
             if (dst != nullptr)
             {
                 const size_t wanted = static_cast<size_t>(n) * static_cast<size_t>(c);

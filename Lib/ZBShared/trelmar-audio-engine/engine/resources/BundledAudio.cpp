@@ -126,8 +126,8 @@ bool getBundledAudio(const std::string& name, std::vector<float>& samples, int32
 {
     std::vector<uint8_t> bytes;
     const zb::Result result = ResourceManager::getResourceData(name + ".flac", bytes);
-    if (!ZB_ASSERT(result.ok, "getBundledAudio", "ResourceManager::getResourceData() failed. msg:%s",
-                   result.message.c_str()))
+    if (!ZB_ASSERT_AS(result.ok, "result.ok", "getBundledAudio", "ResourceManager::getResourceData() failed. msg:%s",
+                      result.message.c_str()))
         return false;
     if (!decodeFlacBytes(bytes.data(), bytes.size(), samples, sampleRate, numChannels))
     {

@@ -35,13 +35,15 @@ zb::Result ResourceManager::decodeEntry(const ResourceEntry& entry, std::vector<
         out.resize(originalSize);
         const zb::LZDecodeResult decoded = zb::lzDecompress(entry.data, encodedSize, out.data(), out.size());
         const auto outSize = static_cast<uint32_t>(decoded.outSize);
-        ZB_ASSERT((int)outSize == entry.originalSize, "ResourceManager::getResourceData",
-                  "Size mismatch. outSize:%d, originalSize:%d", static_cast<int>(outSize), entry.originalSize);
+        ZB_ASSERT_AS((int)outSize == entry.originalSize, "(int)outSize == entry.originalSize",
+                     "ResourceManager::getResourceData", "Size mismatch. outSize:%d, originalSize:%d",
+                     static_cast<int>(outSize), entry.originalSize);
     }
     else
     {
-        ZB_ASSERT(entry.encodedSize == entry.originalSize, "ResourceManager::getResourceData",
-                  "Size mismatch. encodedSize:%d, originalSize:%d", entry.encodedSize, entry.originalSize);
+        ZB_ASSERT_AS(entry.encodedSize == entry.originalSize, "entry.encodedSize == entry.originalSize",
+                     "ResourceManager::getResourceData", "Size mismatch. encodedSize:%d, originalSize:%d",
+                     entry.encodedSize, entry.originalSize);
         out.assign(originalSize, 0);
         // Only the stored bytes exist; the rest stays zero.
         const size_t stored = std::min(encodedSize, originalSize);
@@ -62,7 +64,8 @@ zb::Result ResourceManager::getResourceData(const std::string& resourceName, std
 
 zb::Result ResourceManager::getResourceAsString(const std::string& resourceName, std::string& out)
 {
-    if (!ZB_ASSERT(!resourceName.empty(), "ResourceManager::getResourceAsString", "resourceName must not be empty"))
+    if (!ZB_ASSERT_AS(!resourceName.empty(), "!resourceName.empty()", "ResourceManager::getResourceAsString",
+                      "resourceName must not be empty"))
         return zb::Result(false, -1, "");
     std::vector<uint8_t> bytes;
     zb::Result result = getResourceData(resourceName, bytes);

@@ -38,7 +38,8 @@ double ADSR::curveToRatio(float curve)
 
 void ADSR::setAttackTimeSec(float time)
 {
-    const bool valid = ZB_ASSERT(time >= 0, "ADSR::setAttackTimeSec", "Attack time must be a positive number or 0 ");
+    const bool valid = ZB_ASSERT_AS(time >= 0, "time >= 0", "ADSR::setAttackTimeSec",
+                                    "Attack time must be a positive number or 0 ");
     attackTimeSec_ = checkedTime(time, valid);
     attackSamples_ = static_cast<double>(attackTimeSec_ * sampleRate_);
     updateAttack();
@@ -46,7 +47,8 @@ void ADSR::setAttackTimeSec(float time)
 
 void ADSR::setDecayTimeSec(float time)
 {
-    const bool valid = ZB_ASSERT(time >= 0, "ADSR::setDecayTimeSec", "Decay time must be a positive number or 0 ");
+    const bool valid = ZB_ASSERT_AS(time >= 0, "time >= 0", "ADSR::setDecayTimeSec",
+                                    "Decay time must be a positive number or 0 ");
     decayTimeSec_ = checkedTime(time, valid);
     decaySamples_ = static_cast<double>(decayTimeSec_ * sampleRate_);
     updateDecay();
@@ -54,7 +56,8 @@ void ADSR::setDecayTimeSec(float time)
 
 void ADSR::setReleaseTimeSec(float time)
 {
-    const bool valid = ZB_ASSERT(time >= 0, "ADSR::setReleaseTimeSec", "Release time must be a positive number or 0 ");
+    const bool valid = ZB_ASSERT_AS(time >= 0, "time >= 0", "ADSR::setReleaseTimeSec",
+                                    "Release time must be a positive number or 0 ");
     releaseTimeSec_ = checkedTime(time, valid);
     releaseSamples_ = static_cast<double>(releaseTimeSec_ * sampleRate_);
     updateRelease();

@@ -15,7 +15,8 @@ bool usesClock(const std::shared_ptr<Transport>& transport, const std::shared_pt
 void Instrument::setTransport(const std::shared_ptr<Transport>& transport)
 {
     const std::shared_ptr<zb::ClockSource> cs = getClockSource();
-    ZB_ASSERT(!transport || !cs || usesClock(transport, cs), "Instrument::setTransport",
-              "Transport has a different clock source ");
+    ZB_ASSERT_AS(!transport || !cs || usesClock(transport, cs),
+                 "!transport_ || !cs || transport->getClockSource() == cs", "Instrument::setTransport",
+                 "Transport has a different clock source ");
     transport_ = transport;
 }

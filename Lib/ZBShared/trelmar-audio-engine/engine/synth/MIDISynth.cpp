@@ -54,8 +54,10 @@ MIDISynth::~MIDISynth() = default;
 
 void MIDISynth::init(int32_t sampleRate, int32_t numChannels)
 {
-    ZB_ASSERT(numChannels == NUM_CHANNELS, "MIDISynth::init", "  ");
-    ZB_ASSERT(sampleRate >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate <= MAX_SUPPORTED_SAMPLE_RATE, "MIDISynth::init", "  ");
+    ZB_ASSERT_AS(numChannels == NUM_CHANNELS, "numChannels_ == NUM_CHANNELS", "MIDISynth::init", "  ");
+    ZB_ASSERT_AS(sampleRate >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate <= MAX_SUPPORTED_SAMPLE_RATE,
+                 "sampleRate_ >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate_ <= MAX_SUPPORTED_SAMPLE_RATE",
+                 "MIDISynth::init", "  ");
     sampleRate_ = sampleRate;
     numChannels_ = numChannels;
 }
@@ -95,8 +97,8 @@ void MIDISynth::reset()
 
 void MIDISynth::generate(float* dstBuf, int32_t numFrames)
 {
-    const bool haveBuffer = ZB_ASSERT(dstBuf != nullptr, "MIDISynth::generate", "  ");
-    const bool haveFrames = ZB_ASSERT(numFrames > 0, "MIDISynth::generate", "  ");
+    const bool haveBuffer = ZB_ASSERT_AS(dstBuf != nullptr, "dstBuf != nullptr", "MIDISynth::generate", "  ");
+    const bool haveFrames = ZB_ASSERT_AS(numFrames > 0, "numFrames > 0", "MIDISynth::generate", "  ");
     if (!haveBuffer || !haveFrames)
         return;
 
@@ -308,7 +310,8 @@ std::pair<uint8_t, uint8_t> MIDISynth::getParameterValue(uint16_t parameterNumbe
 
 uint16_t MIDISynth::bytePairToShort(uint8_t msb, uint8_t lsb)
 {
-    ZB_ASSERT((msb & FIRST_BIT_MASK) == 0 && (lsb & FIRST_BIT_MASK) == 0, "bytePairToShort", " ");
+    ZB_ASSERT_AS((msb & FIRST_BIT_MASK) == 0 && (lsb & FIRST_BIT_MASK) == 0,
+                 "(msb & FIRST_BIT_MASK) == 0 && (lsb & FIRST_BIT_MASK) == 0", "bytePairToShort", " ");
     return static_cast<uint16_t>((msb << 7) | lsb);
 }
 
@@ -322,8 +325,8 @@ std::pair<uint8_t, uint8_t> MIDISynth::shortToBytePair(uint16_t value)
 
 MIDISynthVoice::MIDISynthVoice(MIDISynth* midiSynth)
 {
-    if (!ZB_ASSERT(midiSynth, "MIDISynthVoice::MIDISynthVoice",
-                   "MIDISynthVoice must be initiated with a non-NULL MIDISynth object "))
+    if (!ZB_ASSERT_AS(midiSynth, "midiSynth", "MIDISynthVoice::MIDISynthVoice",
+                      "MIDISynthVoice must be initiated with a non-NULL MIDISynth object "))
         return;
     const auto rate = static_cast<float>(midiSynth->getSampleRate());
     if (envelope_.getSampleRate() != rate)

@@ -96,7 +96,8 @@ void SampleSynthVoice::noteOn(const MIDIEvent& event)
         return;
     }
     position = 0.0;
-    ZB_ASSERT(sample->crossfade == 0, "SampleSynthVoice::noteOn", "Synth now assumes loop crossfades are pre-computed ");
+    ZB_ASSERT_AS(sample->crossfade == 0, "sampleInfo->crossfade == 0", "SampleSynthVoice::noteOn",
+                 "Synth now assumes loop crossfades are pre-computed ");
 
     // Voices made before a change of rate would keep the old envelope timing.
     envelope_.setSampleRate(static_cast<float>(synth->getSampleRate()));

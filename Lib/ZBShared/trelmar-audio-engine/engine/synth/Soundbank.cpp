@@ -104,7 +104,7 @@ double getDoubleOrDefault(const json& obj, const char* key, double defaultValue)
 
 std::string getLastPathComponent(const std::string& path)
 {
-    ZB_ASSERT(!path.empty(), "getLastPathComponent", " ");
+    ZB_ASSERT_AS(!path.empty(), "!path.empty()", "getLastPathComponent", " ");
     return getFileName(path, false);
 }
 
@@ -114,9 +114,12 @@ Soundbank::~Soundbank() = default;
 
 void Soundbank::load(const std::string& soundbankPath, int32_t sampleRate)
 {
-    ZB_ASSERT(soundbankPath_.empty(), "Soundbank::load", " ");
-    ZB_ASSERT(sampleRate >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate <= MAX_SUPPORTED_SAMPLE_RATE, "Soundbank::load", " ");
-    ZB_ASSERT(!soundbankPath.empty() && endsWithBackslash(soundbankPath), "Soundbank::load", " ");
+    ZB_ASSERT_AS(soundbankPath_.empty(), "soundbankPath.empty()", "Soundbank::load", " ");
+    ZB_ASSERT_AS(sampleRate >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate <= MAX_SUPPORTED_SAMPLE_RATE,
+                 "sampleRate_ >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate_ <= MAX_SUPPORTED_SAMPLE_RATE",
+                 "Soundbank::load", " ");
+    ZB_ASSERT_AS(!soundbankPath.empty() && endsWithBackslash(soundbankPath),
+                 "!soundbankPath_.empty() && soundbankPath_.back() == '\\\\'", "Soundbank::load", " ");
     soundbankPath_ = soundbankPath;
     sampleRate_ = sampleRate;
 
@@ -152,12 +155,13 @@ void Soundbank::parseDescription(const json& obj, const std::string& soundbankNa
 {
     const char* bankName = soundbankName.c_str();
     const json* slug = member(obj, "slug");
-    ZB_ASSERT(slug != nullptr && slug->is_string(), "Soundbank::load", "Missing 'slug' ");
+    ZB_ASSERT_AS(slug != nullptr && slug->is_string(), "obj[\"slug\"].is_string()", "Soundbank::load",
+                 "Missing 'slug' ");
     if (slug == nullptr)
         throw std::invalid_argument("'slug' is missing");
     const std::string slugName = slug->get<std::string>();
-    ZB_ASSERT(slugName == soundbankName, "Soundbank::load", "slug %s doesn't match soundbank name %s ", slugName.c_str(),
-              bankName);
+    ZB_ASSERT_AS(slugName == soundbankName, "slugName == soundbankName", "Soundbank::load",
+                 "slug %s doesn't match soundbank name %s ", slugName.c_str(), bankName);
 
     release = static_cast<float>(getDoubleOrDefault(obj, "release", 0.0));
     if (release == 0.0f)
@@ -180,13 +184,14 @@ void Soundbank::parseDescription(const json& obj, const std::string& soundbankNa
         {
             if (!setArray.is_array())
                 throw std::invalid_argument("a mutex set is not an array");
-            ZB_ASSERT(!setArray.empty(), "Soundbank::load", "Empty mutex set? %s ", soundbankPath_.c_str());
+            ZB_ASSERT_AS(!setArray.empty(), "!setArray.empty()", "Soundbank::load", "Empty mutex set? %s ",
+                         soundbankPath_.c_str());
             std::vector<uint8_t> set;
             for (const json& member : setArray)
             {
                 const int32_t note = toInt(member);
-                ZB_ASSERT(note >= 0 && note <= MAX_MIDI_NOTE, "Soundbank::load", "Invalid note %d in mutexSet? %s ", note,
-                          soundbankPath_.c_str());
+                ZB_ASSERT_AS(note >= 0 && note <= MAX_MIDI_NOTE, "note >= 0 && note <= MAX_MIDI_NOTE",
+                             "Soundbank::load", "Invalid note %d in mutexSet? %s ", note, soundbankPath_.c_str());
                 set.push_back(static_cast<uint8_t>(note & 0xFF));
             }
             mutexSets.push_back(std::move(set));
@@ -202,7 +207,8 @@ void Soundbank::parseDescription(const json& obj, const std::string& soundbankNa
     if (jsonSamples != nullptr && !jsonSamples->is_null() && !jsonSamples->is_array())
         throw std::invalid_argument("'samples' is not an array");
     const bool haveSamples = jsonSamples != nullptr && jsonSamples->is_array() && !jsonSamples->empty();
-    ZB_ASSERT(haveSamples, "Soundbank::load", "#### Soundbank::load json file doesn't specify any samples? ");
+    ZB_ASSERT_AS(haveSamples, "!jsonSamples.empty()", "Soundbank::load",
+                 "#### Soundbank::load json file doesn't specify any samples? ");
 
     std::bitset<128> noteSupported;
     int32_t numNotesSupported = 0;
@@ -228,48 +234,59 @@ void Soundbank::parseDescription(const json& obj, const std::string& soundbankNa
                       src.c_str());
             const std::string samplePath = soundbankPath_ + info->fileName + ".wav";
             std::error_code ec;
-            ZB_ASSERT(std::filesystem::exists(samplePath, ec), "Soundbank::load", "Missing sample %s ", samplePath.c_str());
+            ZB_ASSERT_AS(std::filesystem::exists(samplePath, ec), "exists(samplePath)", "Soundbank::load",
+                         "Missing sample %s ", samplePath.c_str());
 
             const json* midiNumber = member(jsonSample, "midiNumber");
             if (midiNumber == nullptr)
                 throw std::invalid_argument("a sample has no 'midiNumber'");
             info->midiNumber = toInt(*midiNumber);
-            ZB_ASSERT(info->midiNumber >= 0 && info->midiNumber <= MAX_MIDI_NOTE, "Soundbank::load",
-                      "midiNumber out of range: %d ", info->midiNumber);
-            ZB_ASSERT(getMIDINoteFromFilename(info->fileName) == info->midiNumber, "Soundbank::load",
-                      "src doesn't match midiNumber. src:%s, midiNumber:%d ", info->fileName.c_str(), info->midiNumber);
+            ZB_ASSERT_AS(info->midiNumber >= 0 && info->midiNumber <= MAX_MIDI_NOTE,
+                         "info->midiNumber >= 0 && info->midiNumber <= MAX_MIDI_NOTE", "Soundbank::load",
+                         "midiNumber out of range: %d ", info->midiNumber);
+            ZB_ASSERT_AS(getMIDINoteFromFilename(info->fileName) == info->midiNumber,
+                         "getMIDINoteFromFilename(src) == info->midiNumber", "Soundbank::load",
+                         "src doesn't match midiNumber. src:%s, midiNumber:%d ", info->fileName.c_str(),
+                         info->midiNumber);
 
             info->minRange = getIntOrDefault(jsonSample, "minRange", info->midiNumber);
-            ZB_ASSERT(info->minRange >= 0, "Soundbank::load", "minRange out of range. minRange:%d, midiNumber:%d ",
-                      info->minRange, info->midiNumber);
+            ZB_ASSERT_AS(info->minRange >= 0, "info->minRange >= 0", "Soundbank::load",
+                         "minRange out of range. minRange:%d, midiNumber:%d ", info->minRange, info->midiNumber);
             info->maxRange = getIntOrDefault(jsonSample, "maxRange", info->midiNumber);
-            ZB_ASSERT(info->maxRange <= MAX_MIDI_NOTE, "Soundbank::load", "maxRange out of range. maxRange:%d, midiNumber:%d ",
-                      info->maxRange, info->midiNumber);
-            ZB_ASSERT(info->maxRange >= info->minRange, "Soundbank::load",
-                      "minRange cannot be larger than maxRange. minRange:%d maxRange:%d ", info->minRange, info->maxRange);
+            ZB_ASSERT_AS(info->maxRange <= MAX_MIDI_NOTE, "info->maxRange <= MAX_MIDI_NOTE", "Soundbank::load",
+                         "maxRange out of range. maxRange:%d, midiNumber:%d ", info->maxRange, info->midiNumber);
+            ZB_ASSERT_AS(info->maxRange >= info->minRange, "info->maxRange >= info->minRange", "Soundbank::load",
+                         "minRange cannot be larger than maxRange. minRange:%d maxRange:%d ", info->minRange,
+                         info->maxRange);
 
             if (drumKit)
             {
-                ZB_ASSERT(!drumKit || (info->maxRange == info->minRange), "Soundbank::load",
-                          "'kit' soundbank using one sample for multiple notes? minRange:%d, maxRange:%d, filename:%s, "
-                          "soundbank:%s ",
-                          info->minRange, info->maxRange, info->fileName.c_str(), bankName);
-                ZB_ASSERT(!drumKit || contains(VALID_KIT_NOTES, info->midiNumber), "Soundbank::load",
-                          "'kit' using unexpected MIDI note %d ", info->midiNumber);
+                ZB_ASSERT_AS(!drumKit || (info->maxRange == info->minRange),
+                             "!drumKit || (info->maxRange == info->minRange)", "Soundbank::load",
+                             "'kit' soundbank using one sample for multiple notes? minRange:%d, maxRange:%d, "
+                             "filename:%s, soundbank:%s ", info->minRange, info->maxRange, info->fileName.c_str(),
+                             bankName);
+                ZB_ASSERT_AS(!drumKit || contains(VALID_KIT_NOTES, info->midiNumber),
+                             "!drumKit || std::find(VALID_KIT_NOTES.begin(), VALID_KIT_NOTES.end(), info->midiNumber) "
+                             "!= VALID_KIT_NOTES.end()",
+                             "Soundbank::load", "'kit' using unexpected MIDI note %d ", info->midiNumber);
             }
             if (isCreatorsKit)
-                ZB_ASSERT(!isCreatorsKit || contains(VALID_CREATOR_KIT_NOTES, info->midiNumber), "Soundbank::load",
-                          "'creators-kit' using unexpected MIDI note. note:%d, filename:%s, soundbank:%s ",
-                          info->midiNumber, info->fileName.c_str(), bankName);
+                ZB_ASSERT_AS(!isCreatorsKit || contains(VALID_CREATOR_KIT_NOTES, info->midiNumber),
+                             "!isCreatorsKit || std::find(VALID_CREATOR_KIT_NOTES.begin(), "
+                             "VALID_CREATOR_KIT_NOTES.end(), info->midiNumber) != VALID_CREATOR_KIT_NOTES.end()",
+                             "Soundbank::load",
+                             "'creators-kit' using unexpected MIDI note. note:%d, filename:%s, soundbank:%s ",
+                             info->midiNumber, info->fileName.c_str(), bankName);
 
             const int32_t firstNote = std::max(info->minRange, 0);
             const int32_t lastNote = std::min(info->maxRange, MAX_MIDI_NOTE);
             for (int32_t note = firstNote; note <= lastNote; ++note)
             {
                 const auto bit = static_cast<size_t>(note);
-                if (!ZB_ASSERT(!noteSupported[bit], "Soundbank::load",
-                               "Note already covered by another sample! note:%d, filename: %s, soundbank:%s ", note,
-                               info->fileName.c_str(), bankName))
+                if (!ZB_ASSERT_AS(!noteSupported[bit], "!noteSupported[note]", "Soundbank::load",
+                                  "Note already covered by another sample! note:%d, filename: %s, soundbank:%s ", note,
+                                  info->fileName.c_str(), bankName))
                     continue;
                 noteSupported.set(bit);
                 ++numNotesSupported;
@@ -299,21 +316,28 @@ void Soundbank::parseDescription(const json& obj, const std::string& soundbankNa
                 const double crossfadeSecs = getDoubleOrDefault(jsonSample, "crossfade", 0.0);
                 if (loopStartSecs != 0.0)
                 {
-                    ZB_ASSERT(loopStartSecs == 0 || (loopEndSecs > loopStartSecs), "Soundbank::load",
-                              "Invalid loop info-> loopStart:%lf, loopEnd:%lf ", loopStartSecs, loopEndSecs);
-                    ZB_ASSERT(loopStartSecs == 0 || (loopStartSecs >= crossfadeSecs), "Soundbank::load",
-                              "Invalid cross fade. loopStart:%lf, crossfade:%lf ", loopStartSecs, crossfadeSecs);
+                    ZB_ASSERT_AS(loopStartSecs == 0 || (loopEndSecs > loopStartSecs),
+                                 "loopStartSecs == 0 || (loopEndSecs > loopStartSecs)", "Soundbank::load",
+                                 "Invalid loop info-> loopStart:%lf, loopEnd:%lf ", loopStartSecs, loopEndSecs);
+                    ZB_ASSERT_AS(loopStartSecs == 0 || (loopStartSecs >= crossfadeSecs),
+                                 "loopStartSecs == 0 || (loopStartSecs >= crossfadeSecs)", "Soundbank::load",
+                                 "Invalid cross fade. loopStart:%lf, crossfade:%lf ", loopStartSecs, crossfadeSecs);
                 }
                 info->loopStart = secondsToFrames(loopStartSecs, sampleRate_);
                 info->loopEnd = secondsToFrames(loopEndSecs, sampleRate_);
                 info->crossfade = secondsToFrames(crossfadeSecs, sampleRate_);
-                ZB_ASSERT(info->loopStart >= 0, "Soundbank::load", "%s : %d < 0 ! ", info->fileName.c_str(), info->loopStart);
-                ZB_ASSERT(info->crossfade >= 0, "Soundbank::load", "%s : %d < 0 ! ", info->fileName.c_str(), info->crossfade);
-                ZB_ASSERT(info->loopEnd >= 0, "Soundbank::load", "%s : %d < 0 ! ", info->fileName.c_str(), info->loopEnd);
-                ZB_ASSERT(info->loopStart >= info->crossfade, "Soundbank::load", "%s : %d < %d ! ", info->fileName.c_str(),
-                          info->loopStart, info->crossfade);
-                ZB_ASSERT(info->loopEnd == 0 || (!drumKit || isCreatorsKit), "Soundbank::load",
-                          "Looping not allowed on instruments in category 'kit', unless it's a 'creators-kit' ");
+                ZB_ASSERT_AS(info->loopStart >= 0, "info->loopStart >= 0", "Soundbank::load", "%s : %d < 0 ! ",
+                             info->fileName.c_str(), info->loopStart);
+                ZB_ASSERT_AS(info->crossfade >= 0, "info->crossfade >= 0", "Soundbank::load", "%s : %d < 0 ! ",
+                             info->fileName.c_str(), info->crossfade);
+                ZB_ASSERT_AS(info->loopEnd >= 0, "info->loopEnd >= 0", "Soundbank::load", "%s : %d < 0 ! ",
+                             info->fileName.c_str(), info->loopEnd);
+                ZB_ASSERT_AS(info->loopStart >= info->crossfade, "info->loopStart >= info->crossfade",
+                             "Soundbank::load", "%s : %d < %d ! ", info->fileName.c_str(), info->loopStart,
+                             info->crossfade);
+                ZB_ASSERT_AS(info->loopEnd == 0 || (!drumKit || isCreatorsKit),
+                             "info->loopEnd == 0 || (!drumKit || isCreatorsKit)", "Soundbank::load",
+                             "Looping not allowed on instruments in category 'kit', unless it's a 'creators-kit' ");
                 // A looping kit sample stops on note-off.
                 if (drumKit && loopEndSecs != 0.0)
                     for (int32_t note = firstNote; note <= lastNote; ++note)
@@ -324,15 +348,17 @@ void Soundbank::parseDescription(const json& obj, const std::string& soundbankNa
     }
 
     const bool rangeHasGaps = static_cast<int64_t>(numNotesSupported) != static_cast<int64_t>(highestNote) - lowestNote + 1;
-    ZB_ASSERT(drumKit || !rangeHasGaps, "Soundbank::load",
-              "Non-kit soundbank has gaps in range. numNotesSupported:%d, lowestNote:%d, highestNote:%d, soundbank:%s ",
-              numNotesSupported, lowestNote, highestNote, bankName);
+    ZB_ASSERT_AS(drumKit || !rangeHasGaps, "drumKit || !rangeHasGaps", "Soundbank::load",
+                 "Non-kit soundbank has gaps in range. numNotesSupported:%d, lowestNote:%d, highestNote:%d, "
+                 "soundbank:%s ",
+                 numNotesSupported, lowestNote, highestNote, bankName);
     if (isCreatorsKit)
     {
-        ZB_ASSERT(drumKit, "Soundbank::load", "'creators-kit' soundbank expected to have 'category' set to 'kit' ");
-        ZB_ASSERT(lowestNote == 36 && !rangeHasGaps, "Soundbank::load",
-                  "'creators-kit' soundbank expected to cover exactly 16 notes from 36 to 51. numNotesSupported:%d, "
-                  "lowestNote:%d, highestNote:%d, soundbank:%s ",
-                  numNotesSupported, lowestNote, highestNote, bankName);
+        ZB_ASSERT_AS(drumKit, "drumKit", "Soundbank::load",
+                     "'creators-kit' soundbank expected to have 'category' set to 'kit' ");
+        ZB_ASSERT_AS(lowestNote == 36 && !rangeHasGaps, "lowestNote == 36 && !rangeHasGaps", "Soundbank::load",
+                     "'creators-kit' soundbank expected to cover exactly 16 notes from 36 to 51. numNotesSupported:%d, "
+                     "lowestNote:%d, highestNote:%d, soundbank:%s ", numNotesSupported, lowestNote, highestNote,
+                     bankName);
     }
 }

@@ -60,8 +60,8 @@ std::shared_ptr<MIDISampleInfo> Soundbank::getSampleForNote(int32_t note)
 
 bool Soundbank::ignoreNoteOffEventForNote(uint32_t midiNote)
 {
-    if (!ZB_ASSERT(midiNote <= MAX_MIDI_NOTE, "Soundbank::ignoreNoteOffEventForNote", "midiNote %u out of valid range ",
-                   midiNote))
+    if (!ZB_ASSERT_AS(midiNote <= MAX_MIDI_NOTE, "midiNote <= MAX_MIDI_NOTE", "Soundbank::ignoreNoteOffEventForNote",
+                      "midiNote %u out of valid range ", midiNote))
         return false;
     return ignoreNoteOff[midiNote];
 }
@@ -93,7 +93,8 @@ void Soundbank::loadSampleLocked(MIDISampleInfo& target)
 
     const std::string samplePath = soundbankPath_ + info->fileName + ".wav";
     std::error_code ec;
-    ZB_ASSERT(std::filesystem::exists(samplePath, ec), "Soundbank::loadSample", "Sample not found %s ", info->fileName.c_str());
+    ZB_ASSERT_AS(std::filesystem::exists(samplePath, ec), "exists(samplePath)", "Soundbank::loadSample",
+                 "Sample not found %s ", info->fileName.c_str());
     try
     {
         readWavFileInt16(samplePath, info->sampleData, info->sampleRate, info->numCh, 0.0f);
@@ -105,20 +106,25 @@ void Soundbank::loadSampleLocked(MIDISampleInfo& target)
         info->numCh = 0;
     }
 
-    const bool channelsOk = ZB_ASSERT(info->numCh == 1 || info->numCh == 2, "Soundbank::loadSample",
-                                      "Wrong number of channels. info->numCh:%d, sample:%s, path:%s ", info->numCh,
-                                      info->fileName.c_str(), samplePath.c_str());
-    const bool haveData = ZB_ASSERT(!info->sampleData.empty(), "Soundbank::loadSample", "sampleData empty, sample:%s, path:%s ",
-                                    info->fileName.c_str(), samplePath.c_str());
+    const bool channelsOk = ZB_ASSERT_AS(info->numCh == 1 || info->numCh == 2, "info->numCh == 1 || info->numCh == 2",
+                                         "Soundbank::loadSample",
+                                         "Wrong number of channels. info->numCh:%d, sample:%s, path:%s ", info->numCh,
+                                         info->fileName.c_str(), samplePath.c_str());
+    const bool haveData = ZB_ASSERT_AS(!info->sampleData.empty(), "!info->sampleData.empty()", "Soundbank::loadSample",
+                                       "sampleData empty, sample:%s, path:%s ", info->fileName.c_str(),
+                                       samplePath.c_str());
     if (!channelsOk || !haveData)
     {
         target.loadFailed.store(true);
         return;
     }
     const auto numCh = static_cast<size_t>(info->numCh);
-    ZB_ASSERT(info->sampleData.size() % numCh == 0, "Soundbank::loadSample",
-              "sampleData size incorrect, not multiple of numChannels. size:%d, numChannels:%d, sample:%s, path:%s ",
-              static_cast<int32_t>(info->sampleData.size()), info->numCh, info->fileName.c_str(), samplePath.c_str());
+    ZB_ASSERT_AS(info->sampleData.size() % numCh == 0, "info->sampleData.size() % info->numCh == 0",
+                 "Soundbank::loadSample",
+                 "sampleData size incorrect, not multiple of numChannels. size:%d, numChannels:%d, sample:%s, "
+                 "path:%s ",
+                 static_cast<int32_t>(info->sampleData.size()), info->numCh, info->fileName.c_str(),
+                 samplePath.c_str());
     info->sampleData.resize(info->sampleData.size() - info->sampleData.size() % numCh);
 
     const bool bankRateValid = sampleRate_ >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate_ <= MAX_SUPPORTED_SAMPLE_RATE;
@@ -150,10 +156,11 @@ void Soundbank::loadSampleLocked(MIDISampleInfo& target)
         peak = std::max(peak, std::abs(static_cast<int32_t>(info->sampleData[static_cast<size_t>(i)])));
     const double maxMagdBFS =
         peak != 0 && window != 0 ? 20.0 * std::log10(std::max(0.0, peak / 32767.0) + 2.2250738585072014e-308) : -1000.0;
-    ZB_ASSERT(maxMagdBFS >= THRESHOLD_DB || isCreatorsKit, "Soundbank::loadSample",
-              "Leading silence detected in non Creator Kit soundbank. file:%s, maxMagdBFS:%.1lf, THRESHOLD_DB:%.0lf, "
-              "MAX_LEADING_SILENCE_MSECS:%.0lf\n ",
-              info->fileName.c_str(), maxMagdBFS, THRESHOLD_DB, MAX_LEADING_SILENCE_MSECS);
+    ZB_ASSERT_AS(maxMagdBFS >= THRESHOLD_DB || isCreatorsKit, "maxMagdBFS >= THRESHOLD_DB || isCreatorsKit",
+                 "Soundbank::loadSample",
+                 "Leading silence detected in non Creator Kit soundbank. file:%s, maxMagdBFS:%.1lf, "
+                 "THRESHOLD_DB:%.0lf, MAX_LEADING_SILENCE_MSECS:%.0lf\n ",
+                 info->fileName.c_str(), maxMagdBFS, THRESHOLD_DB, MAX_LEADING_SILENCE_MSECS);
 
     const auto numFrames = static_cast<int32_t>(std::min<int64_t>(frames, std::numeric_limits<int32_t>::max()));
     info->numFrames.store(numFrames);
@@ -217,8 +224,8 @@ void Soundbank::trimSample(MIDISampleInfo& info)
     while (n > 0 && std::abs(static_cast<int32_t>(info.sampleData[n - 1])) <= TRAILING_SILENCE_THRESHOLD)
         --n;
     auto newSize = static_cast<size_t>(std::ceil(static_cast<float>(n) / static_cast<float>(numCh))) * numCh;
-    ZB_ASSERT(newSize <= oldSize, "Soundbank::trimSample", "newSize:%d, oldSize:%d ", static_cast<int32_t>(newSize),
-              static_cast<int32_t>(oldSize));
+    ZB_ASSERT_AS(newSize <= oldSize, "newSize <= oldSize", "Soundbank::trimSample", "newSize:%d, oldSize:%d ",
+                 static_cast<int32_t>(newSize), static_cast<int32_t>(oldSize));
     newSize = std::max(newSize, static_cast<size_t>(MIN_SAMPLE_FRAMES) * numCh);
     if (newSize != oldSize)
     {

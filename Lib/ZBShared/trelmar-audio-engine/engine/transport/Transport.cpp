@@ -115,7 +115,8 @@ void Transport::stop()
 
 void Transport::back()
 {
-    ZB_WEAK_ASSERT(!isRecording(), "Transport::back", "back() should not be called while recording ");
+    ZB_WEAK_ASSERT_AS(!isRecording(), "!isRecording()", "Transport::back",
+                      "back() should not be called while recording ");
     const double s = playStartTicks_.load();
     const double p = playPositionTicks_.load();
     double target = 0.0;
@@ -146,7 +147,8 @@ zb::Result Transport::setTempo(double newTempo_)
 double Transport::getTempo()
 {
     const double tempo = tempo_.load();
-    if (!ZB_ASSERT(tempo_ > 0, "Transport::getTempo", "Invalid tempo %lf, returning default %lf ", tempo, 120.0))
+    if (!ZB_ASSERT_AS(tempo_ > 0, "tempo_ > 0", "Transport::getTempo", "Invalid tempo %lf, returning default %lf ",
+                      tempo, 120.0))
         return 120.0;
     return tempo;
 }
@@ -190,7 +192,8 @@ void Transport::setNumCountInBars(int8_t numBars)
 {
     if (numBars == numCountInBars_.load())
         return;
-    ZB_WEAK_ASSERT(!isRecording(), "Transport::setNumCountInBars", "Number of count-in cannot be set while recording ");
+    ZB_WEAK_ASSERT_AS(!isRecording(), "!isRecording()", "Transport::setNumCountInBars",
+                      "Number of count-in cannot be set while recording ");
     numCountInBars_.store(numBars);
 }
 
@@ -234,7 +237,8 @@ void Transport::setPlayPositionTicks(double ticks)
         x = MusicUtils::quantizeToSnap(x, static_cast<zb::Snap>(snap_.load()), kTicksPerQuarter, timeSig_.load());
     const double old = pendingPositionTicks_.exchange(x);
     if (old != x)
-        ZB_WEAK_ASSERT(!isRecording(), "Transport::setPlayPositionTicks", "play position cannot be set while recording ");
+        ZB_WEAK_ASSERT_AS(!isRecording(), "!isRecording()", "Transport::setPlayPositionTicks",
+                          "play position cannot be set while recording ");
     loopJumpPending_.store(false);
     if (!playRequested_.load() || x == 0.0)
         playStartTicks_.store(0.0);
@@ -257,7 +261,8 @@ void Transport::setCycleState(bool on)
 {
     if (on != cycleOn_.load())
     {
-        ZB_ASSERT(!isRecording(), "Transport::setCycleState", "Cycle setting are not adjustable during recording ");
+        ZB_ASSERT_AS(!isRecording(), "!isRecording()", "Transport::setCycleState",
+                     "Cycle setting are not adjustable during recording ");
         cycleOn_.store(on);
     }
     cycleChangePositionTicks_.store(playPositionTicks_.load());
@@ -274,7 +279,8 @@ void Transport::setCycleStartTime(double ticks, bool snapToGrid)
     {
         if (cycleEndTicks_.load() - x < minCycleLengthTicks_.load())
             x = cycleEndTicks_.load() - minCycleLengthTicks_.load();
-        ZB_ASSERT(!isRecording(), "Transport::setCycleStartTime", "Cycle setting are not adjustable during recording ");
+        ZB_ASSERT_AS(!isRecording(), "!isRecording()", "Transport::setCycleStartTime",
+                     "Cycle setting are not adjustable during recording ");
         cycleStartTicks_.store(std::max(x, 0.0));
     }
     applyCycleChange();
@@ -286,7 +292,8 @@ void Transport::setCycleEndTime(double ticks, bool snapToGrid)
 {
     if (ticks != cycleEndTicks_.load())
     {
-        ZB_ASSERT(!isRecording(), "Transport::setCycleEndTime", "Cycle setting are not adjustable during recording ");
+        ZB_ASSERT_AS(!isRecording(), "!isRecording()", "Transport::setCycleEndTime",
+                     "Cycle setting are not adjustable during recording ");
         const double start = cycleStartTicks_.load();
         const double minLength = minCycleLengthTicks_.load();
         cycleEndTicks_.store(ticks - start < minLength ? start + minLength : ticks);
@@ -372,8 +379,9 @@ zb::Result Transport::createDefaultLengthCycle(double ticks)
     while (cycleLength < minLength)
     {
         cycleLength *= 2.0;
-        if (!ZB_ASSERT(cycleLength < kMaxSongLengthInTicks, "Transport::createDefaultLengthCycle",
-                       "cycle length (%f) exceeds max song length (%f)!\n ", cycleLength, kMaxSongLengthInTicks))
+        if (!ZB_ASSERT_AS(cycleLength < kMaxSongLengthInTicks, "cycleLength < kMaxSongLengthInTicks",
+                          "Transport::createDefaultLengthCycle", "cycle length (%f) exceeds max song length (%f)!\n ",
+                          cycleLength, kMaxSongLengthInTicks))
             return { false, -1, "" };
     }
     double f = 0.0;

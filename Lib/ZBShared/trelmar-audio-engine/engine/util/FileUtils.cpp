@@ -51,7 +51,8 @@ std::string pathToUtf8(const fs::path& path)
 
 std::vector<std::string> getFileNames(const std::string& directory)
 {
-    if (!ZB_ASSERT(fs::exists(directory), "getFileNames", "directory doesn't exist. directory:%s", directory.c_str()))
+    if (!ZB_ASSERT_AS(fs::exists(directory), "fs::exists(directory)", "getFileNames",
+                      "directory doesn't exist. directory:%s", directory.c_str()))
         return {};
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory))
@@ -68,10 +69,11 @@ std::vector<std::string> getFileNames(const std::string& directory)
 
 std::vector<std::string> getFilePaths(const std::string& directory, std::vector<std::string>& extensions)
 {
-    if (!ZB_ASSERT(fs::exists(directory), "getFilePaths", "getFilePaths() directory doesn't exist. directory:%s",
-                   directory.c_str()))
+    if (!ZB_ASSERT_AS(fs::exists(directory), "fs::exists(directory)", "getFilePaths",
+                      "getFilePaths() directory doesn't exist. directory:%s", directory.c_str()))
         return {};
-    if (!ZB_ASSERT(!extensions.empty(), "getFilePaths", "Need to specify at least one extension"))
+    if (!ZB_ASSERT_AS(!extensions.empty(), "!extensions.empty()", "getFilePaths",
+                      "Need to specify at least one extension"))
         return {};
     for (std::string& ext : extensions)
     {
@@ -80,7 +82,7 @@ std::vector<std::string> getFilePaths(const std::string& directory, std::vector<
         for (char& c : ext)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
-        if (!ZB_ASSERT(!ext.empty(), "getFilePaths", "Extension cannot be empty string"))
+        if (!ZB_ASSERT_AS(!ext.empty(), "!ext.empty()", "getFilePaths", "Extension cannot be empty string"))
             return {};
     }
     std::vector<std::string> paths;
@@ -103,12 +105,15 @@ std::vector<std::string> getFilePaths(const std::string& directory, const std::s
 
 std::vector<std::string> findDuplicateFiles(const std::string& filePath, const std::string& directory)
 {
-    if (!ZB_ASSERT(fs::exists(filePath), "findDuplicateFiles", "Does not exist, filePath:%s", filePath.c_str()))
+    if (!ZB_ASSERT_AS(fs::exists(filePath), "fs::exists(filePath)", "findDuplicateFiles", "Does not exist, filePath:%s",
+                      filePath.c_str()))
         return {};
-    if (!ZB_ASSERT(fs::is_directory(directory), "findDuplicateFiles", "Not a directory:%s", directory.c_str()))
+    if (!ZB_ASSERT_AS(fs::is_directory(directory), "fs::is_directory(directory)", "findDuplicateFiles",
+                      "Not a directory:%s", directory.c_str()))
         return {};
     std::ifstream f1(filePath, std::ios::binary);
-    if (!ZB_ASSERT(!f1.fail(), "findDuplicateFiles", "Cannot open file, filePath:%s", filePath.c_str()))
+    if (!ZB_ASSERT_AS(!f1.fail(), "!f1.fail()", "findDuplicateFiles", "Cannot open file, filePath:%s",
+                      filePath.c_str()))
         return {};
 
     std::error_code ec;

@@ -172,20 +172,21 @@ zb::Result readWavFileInt16(const std::string& path, std::vector<int16_t>& sampl
 
 bool audioWrite(const std::string& path, const std::vector<int16_t>& x, int32_t sr, int32_t numCh)
 {
-    if (!ZB_ASSERT(numCh > 0, "audioWrite", "numCh must be greater than zero. numCh:%d", numCh))
+    if (!ZB_ASSERT_AS(numCh > 0, "numCh > 0", "audioWrite", "numCh must be greater than zero. numCh:%d", numCh))
         return false;
-    if (!ZB_ASSERT(sr > 0, "audioWrite", "sr must be greater than zero. sr:%d", sr))
+    if (!ZB_ASSERT_AS(sr > 0, "sr > 0", "audioWrite", "sr must be greater than zero. sr:%d", sr))
         return false;
     const std::string tempPath = path + ".temp";
     std::ofstream outStream(tempPath, std::ios::binary | std::ios::trunc);
     if (!outStream.is_open())
     {
         const int err = errno;
-        ZB_ASSERT(outStream.is_open(), "audioWrite", "Can't open %s, errno:%d ('%s')", tempPath.c_str(), err, std::strerror(err));
+        ZB_ASSERT_AS(outStream.is_open(), "outStream.is_open()", "audioWrite", "Can't open %s, errno:%d ('%s')",
+                     tempPath.c_str(), err, std::strerror(err));
         return false;
     }
-    ZB_ASSERT(x.size() % numCh == 0, "audioWrite", "x.size() should be multiple of numCh. x.size():%d, numCh:%d",
-              static_cast<int32_t>(x.size()), numCh);
+    ZB_ASSERT_AS(x.size() % numCh == 0, "x.size() % numCh == 0", "audioWrite",
+                 "x.size() should be multiple of numCh. x.size():%d, numCh:%d", static_cast<int32_t>(x.size()), numCh);
     const auto frames = static_cast<int32_t>(x.size() / static_cast<size_t>(numCh));
     writeWavHeader(outStream, WAVE_FORMAT_PCM, sr, frames, static_cast<uint16_t>(numCh), 16);
     std::vector<uint8_t> bytes(static_cast<size_t>(frames) * static_cast<size_t>(numCh) * 2);
@@ -206,7 +207,7 @@ bool audioWrite(const std::string& path, const std::vector<int16_t>& x, int32_t 
     }
     syncFileToDisk(tempPath);
     const zb::Result result = renameFile(tempPath, path);
-    if (!ZB_ASSERT(result.ok, "audioWrite", "renameFile() failed. msg:%s", result.message.c_str()))
+    if (!ZB_ASSERT_AS(result.ok, "result.ok", "audioWrite", "renameFile() failed. msg:%s", result.message.c_str()))
         return false;
     syncFolderOf(path);
     return true;
@@ -290,12 +291,13 @@ bool wavIsSilent(const std::string& path)
     if (!inStream.is_open())
     {
         const int err = errno;
-        ZB_ASSERT(inStream.is_open(), "wavIsSilent", "Couldn't open %s, errno:%d ('%s')", path.c_str(), err, std::strerror(err));
+        ZB_ASSERT_AS(inStream.is_open(), "inStream.is_open()", "wavIsSilent", "Couldn't open %s, errno:%d ('%s')",
+                     path.c_str(), err, std::strerror(err));
         return false;
     }
     Header h;
     const bool wavHeaderOK = readHeader(inStream, h);
-    if (!ZB_ASSERT(wavHeaderOK, "wavIsSilent", "Can't read wav header, wavPath:%s", path.c_str()))
+    if (!ZB_ASSERT_AS(wavHeaderOK, "wavHeaderOK", "wavIsSilent", "Can't read wav header, wavPath:%s", path.c_str()))
         return false;
     inStream.clear();
     // A wrapped negative count stands for a huge one: read to the end of the file.
@@ -318,12 +320,14 @@ bool wavIsSilent(const std::string& path)
 
 float getAbsMaxSample(const std::string& path, double startSecs, double durSecs)
 {
-    if (!ZB_ASSERT(durSecs >= 0, "getAbsMaxSample", "durSecs must be positive, durSecs:%lf", durSecs))
+    if (!ZB_ASSERT_AS(durSecs >= 0, "durSecs >= 0", "getAbsMaxSample", "durSecs must be positive, durSecs:%lf",
+                      durSecs))
         return -1.0f;
     auto wavReader = std::make_unique<WavReader>(false);
     if (!wavReader->openFile(path).ok)
     {
-        ZB_ASSERT(wavReader->is_open(), "getAbsMaxSample", "Couldn't open file, wavPath:%s", path.c_str());
+        ZB_ASSERT_AS(wavReader->is_open(), "wavReader.is_open()", "getAbsMaxSample", "Couldn't open file, wavPath:%s",
+                     path.c_str());
         return -1.0f;
     }
     const int32_t rate = wavReader->getSampleRate();

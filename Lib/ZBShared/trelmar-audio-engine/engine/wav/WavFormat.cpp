@@ -64,15 +64,20 @@ bool shouldConvert(uint16_t audioFormat, int32_t bitsPerSample, int32_t numSampl
 std::ostream& writeWavHeader(std::ostream& stream, uint16_t audioFormat, int32_t sampleRate, int32_t numSamples,
                              uint16_t numChannels, uint16_t bitsPerSample)
 {
-    ZB_ASSERT(audioFormat == WAVE_FORMAT_PCM || audioFormat == WAVE_FORMAT_IEEE_FLOAT, "writeWavHeader",
-              "Unexpected audioFormat %X", audioFormat);
-    ZB_ASSERT(sampleRate >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate <= MAX_SUPPORTED_SAMPLE_RATE, "writeWavHeader",
-              "sampleRate:%d", sampleRate);
-    ZB_ASSERT(numSamples >= 0, "writeWavHeader", "numSamples:%d", numSamples);
-    ZB_ASSERT(numChannels == 1 || numChannels == 2, "writeWavHeader", "numChannels:%d", numChannels);
-    ZB_ASSERT(bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32
-                  || bitsPerSample == 64,
-              "writeWavHeader", "bitsPerSamples:%d", bitsPerSample);
+    ZB_ASSERT_AS(audioFormat == WAVE_FORMAT_PCM || audioFormat == WAVE_FORMAT_IEEE_FLOAT,
+                 "audioFormat == WAVE_FORMAT_PCM || audioFormat == WAVE_FORMAT_IEEE_FLOAT", "writeWavHeader",
+                 "Unexpected audioFormat %X", audioFormat);
+    ZB_ASSERT_AS(sampleRate >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate <= MAX_SUPPORTED_SAMPLE_RATE,
+                 "sampleRate >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate <= MAX_SUPPORTED_SAMPLE_RATE", "writeWavHeader",
+                 "sampleRate:%d", sampleRate);
+    ZB_ASSERT_AS(numSamples >= 0, "numSamples >= 0", "writeWavHeader", "numSamples:%d", numSamples);
+    ZB_ASSERT_AS(numChannels == 1 || numChannels == 2, "numChannels == 1 || numChannels == 2", "writeWavHeader",
+                 "numChannels:%d", numChannels);
+    ZB_ASSERT_AS(bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32
+                     || bitsPerSample == 64,
+                 "bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32 || "
+                 "bitsPerSample == 64",
+                 "writeWavHeader", "bitsPerSamples:%d", bitsPerSample);
 
     const int64_t dataSize = static_cast<int64_t>(numSamples) * numChannels * bitsPerSample / 8;
     const auto dataSize32 = static_cast<uint32_t>(dataSize);
@@ -174,7 +179,7 @@ bool readWavHeader(std::istream& stream, uint16_t& audioFormat, int32_t& sampleR
     stream.clear();
     stream.seekg(chunkListStart);
     const uint32_t dataSize = findWavChunk(stream, wavChunkId("data"));
-    if (!ZB_ASSERT(blockAlign != 0, "readWavHeader", "Wave error: blockAlign can't be zero"))
+    if (!ZB_ASSERT_AS(blockAlign != 0, "blockAlign != 0", "readWavHeader", "Wave error: blockAlign can't be zero"))
         return false;
     numFrames = static_cast<int32_t>(dataSize / blockAlign);
     if (dataSize == 0xFFFFFFFFu)

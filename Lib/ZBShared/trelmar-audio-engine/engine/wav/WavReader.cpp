@@ -93,11 +93,11 @@ zb::Result WavReader::openFile(const std::string& filePath)
     const auto maxNumFrames = static_cast<int32_t>(std::min<int64_t>(maxFrames64, std::numeric_limits<int32_t>::max()));
     if (headerFrames > maxNumFrames || headerFrames < 0)
     {
-        ZB_ASSERT(headerFrames <= maxNumFrames && headerFrames >= 0, "WavReader::openFile",
-                  "File too small for reported number of samples, limiting to maxNumFrames:%d, numFrames:%d, fileLen:%d, "
-                  "pcmStart:%d, bytesPerFrame:%d, wavPath:%s",
-                  maxNumFrames, headerFrames, static_cast<int32_t>(fileLen), static_cast<int32_t>(pcmStart), bytesPerFrame,
-                  path.c_str());
+        ZB_ASSERT_AS(headerFrames <= maxNumFrames && headerFrames >= 0, "numFrames <= maxNumFrames",
+                     "WavReader::openFile",
+                     "File too small for reported number of samples, limiting to maxNumFrames:%d, numFrames:%d, "
+                     "fileLen:%d, pcmStart:%d, bytesPerFrame:%d, wavPath:%s", maxNumFrames, headerFrames,
+                     static_cast<int32_t>(fileLen), static_cast<int32_t>(pcmStart), bytesPerFrame, path.c_str());
         headerFrames = maxNumFrames;
     }
     sampleRate = headerRate;
@@ -141,19 +141,22 @@ int32_t WavReader::findLeastRecentlyUsedCacheBlock() const
 
 float* WavReader::getCacheBlockPtr(int32_t blockID)
 {
-    if (!ZB_ASSERT(blockID >= 0 && blockID < numCacheBlocks, "WavReader::getCacheBlockPtr", "Invalid cache block ID %d %d",
-                   blockID, numCacheBlocks))
+    if (!ZB_ASSERT_AS(blockID >= 0 && blockID < numCacheBlocks, "blockID >= 0 && blockID < numCacheBlocks",
+                      "WavReader::getCacheBlockPtr", "Invalid cache block ID %d %d", blockID, numCacheBlocks))
         return cacheBuffer.data(); // block 0 (or nothing): never memory outside the cache
     return cacheBuffer.data() + static_cast<size_t>(blockID) * static_cast<size_t>(numChannels) * kBlockFrames;
 }
 
 int32_t WavReader::loadBlock(int32_t srcBlockID)
 {
-    ZB_ASSERT(stream.is_open(), "WavReader::loadBlock", "WavReader::loadBlock() stream is not open?? path:%s", path.c_str());
-    ZB_ASSERT(srcBlockID >= 0 && srcBlockID < numSrcBlocks, "WavReader::loadBlock",
-              "srcBlockID %d out of range. numSrcBlocks: %d. path: %s", srcBlockID, numSrcBlocks, path.c_str());
+    ZB_ASSERT_AS(stream.is_open(), "stream.is_open()", "WavReader::loadBlock",
+                 "WavReader::loadBlock() stream is not open?? path:%s", path.c_str());
+    ZB_ASSERT_AS(srcBlockID >= 0 && srcBlockID < numSrcBlocks, "srcBlockID >= 0 && srcBlockID < numSrcBlocks",
+                 "WavReader::loadBlock", "srcBlockID %d out of range. numSrcBlocks: %d. path: %s", srcBlockID,
+                 numSrcBlocks, path.c_str());
     const int32_t cacheBlockID = findCacheBlock(srcBlockID);
-    if (!ZB_ASSERT(cacheBlockID < 0, "WavReader::loadBlock", "WavReader::loadBlock srcBlockID %d already loaded", srcBlockID))
+    if (!ZB_ASSERT_AS(cacheBlockID < 0, "cacheBlockID < 0", "WavReader::loadBlock",
+                      "WavReader::loadBlock srcBlockID %d already loaded", srcBlockID))
         return cacheBlockID;
     if (numCacheBlocks < 1)
         return -1; // nothing to load into (an empty file)
@@ -162,8 +165,9 @@ int32_t WavReader::loadBlock(int32_t srcBlockID)
     const int64_t seekPos = static_cast<int64_t>(bytesPerFrame) * srcBlockID * kBlockFrames + pcmStart;
     stream.clear();
     stream.seekg(seekPos);
-    ZB_ASSERT(stream.tellg() == seekPos, "WavReader::loadBlock", "Seek failed! srcBlockID:%d, seekPos:%d, path:%s",
-              srcBlockID, static_cast<int32_t>(seekPos), path.c_str());
+    ZB_ASSERT_AS(stream.tellg() == seekPos, "stream.tellg() == seekPos", "WavReader::loadBlock",
+                 "Seek failed! srcBlockID:%d, seekPos:%d, path:%s", srcBlockID, static_cast<int32_t>(seekPos),
+                 path.c_str());
 
     int32_t numFramesExpected = kBlockFrames;
     if (srcBlockID == numSrcBlocks - 1)
@@ -175,9 +179,9 @@ int32_t WavReader::loadBlock(int32_t srcBlockID)
         stream.read(reinterpret_cast<char*>(rawBlock.data()), static_cast<std::streamsize>(numFramesExpected) * bytesPerFrame);
         numFramesRead = static_cast<int32_t>(stream.gcount() / bytesPerFrame);
     }
-    ZB_ASSERT(numFramesRead == numFramesExpected, "WavReader::loadBlock",
-              "Couldn't read block %d. numSrcBlocks:%d, numFramesExpected:%d, numFramesRead:%d, path:%s, exists:%d",
-              srcBlockID, numSrcBlocks, numFramesExpected, numFramesRead, path.c_str(), pathExists(path) ? 1 : 0);
+    ZB_ASSERT_AS(numFramesRead == numFramesExpected, "numFramesRead == numFramesExpected", "WavReader::loadBlock",
+                 "Couldn't read block %d. numSrcBlocks:%d, numFramesExpected:%d, numFramesRead:%d, path:%s, exists:%d",
+                 srcBlockID, numSrcBlocks, numFramesExpected, numFramesRead, path.c_str(), pathExists(path) ? 1 : 0);
 
     float* block = getCacheBlockPtr(v);
     const int32_t channels = numChannels;
@@ -194,7 +198,7 @@ int32_t WavReader::loadBlock(int32_t srcBlockID)
 void WavReader::getAudio(int32_t fromFrame, int32_t numFramesToGet, float* dest, int32_t loopLength, int32_t loopStart,
                          bool smooth)
 {
-    ZB_ASSERT(numFramesToGet > 0, "WavReader::getAudio", "numFramesToGet: %d", numFramesToGet);
+    ZB_ASSERT_AS(numFramesToGet > 0, "numFramesToGet > 0", "WavReader::getAudio", "numFramesToGet: %d", numFramesToGet);
     const int32_t fileFrames = numFrames;
     const int32_t rate = sampleRate;
     if (fileFrames == 0 || static_cast<int64_t>(fromFrame) > static_cast<int64_t>(fileFrames) + static_cast<int64_t>(rate) * 3600)
@@ -206,8 +210,9 @@ void WavReader::getAudio(int32_t fromFrame, int32_t numFramesToGet, float* dest,
     }
 
     int64_t loopEnd = loopLength == kNoLoop ? kNoLoop : static_cast<int64_t>(loopStart) + loopLength;
-    if (!ZB_ASSERT(fromFrame < loopEnd, "WavReader::getAudio", "fromFrame must be less than loopEnd. fromFrame: %d, loopEnd: %d",
-                   fromFrame, static_cast<int32_t>(loopEnd))
+    if (!ZB_ASSERT_AS(fromFrame < loopEnd, "fromFrame < loopEnd", "WavReader::getAudio",
+                      "fromFrame must be less than loopEnd. fromFrame: %d, loopEnd: %d", fromFrame,
+                      static_cast<int32_t>(loopEnd))
         || loopLength < 1)
         loopEnd = kNoLoop; // a loop the read could never leave is read as no loop
 
@@ -291,7 +296,8 @@ void WavReader::getAudio(int32_t fromFrame, int32_t numFramesToGet, float* dest,
 
 std::vector<float> WavReader::getAudio(int32_t fromFrame, int32_t numFrames_)
 {
-    if (!ZB_ASSERT(numFrames_ >= 0, "WavReader::getAudio", "Can't read negative number of frames (%d)", numFrames_))
+    if (!ZB_ASSERT_AS(numFrames_ >= 0, "numFrames_ >= 0", "WavReader::getAudio",
+                      "Can't read negative number of frames (%d)", numFrames_))
         return {};
     std::vector<float> samples(static_cast<size_t>(numFrames_) * static_cast<size_t>(std::max(getNumChannels(), 0)), 0.0f);
     getAudio(fromFrame, numFrames_, samples.data(), kNoLoop, 0, true);
@@ -301,9 +307,10 @@ std::vector<float> WavReader::getAudio(int32_t fromFrame, int32_t numFrames_)
 void WavReader::read(float start, float length, float fade, int32_t blockFrames,
                      const std::shared_ptr<WavBlockConsumer>& consumer)
 {
-    if (!ZB_ASSERT(length >= 0, "WavReader::read", "Negative trimming length"))
+    if (!ZB_ASSERT_AS(length >= 0, "length >= 0", "WavReader::read", "Negative trimming length"))
         return;
-    if (!ZB_ASSERT(length >= 2 * fade, "WavReader::read", "Fade in + out is longer than trimmed clip!"))
+    if (!ZB_ASSERT_AS(length >= 2 * fade, "length >= 2 * fade", "WavReader::read",
+                      "Fade in + out is longer than trimmed clip!"))
         fade = 0.0f;
     if (blockFrames < 1 || !consumer)
         return;
@@ -363,8 +370,8 @@ void WavReader::read(float start, float length, float fade, int32_t blockFrames,
 
 void WavReader::addSrcBlockIDToPrefetchQueue(int32_t srcBlockID)
 {
-    if (!ZB_ASSERT(numSrcBlocks > 0, "WavReader::addSrcBlockIDToPrefetchQueue", "numSrcBlocks:%d, srcBlockID:%d, path:%s",
-                   numSrcBlocks, srcBlockID, path.c_str()))
+    if (!ZB_ASSERT_AS(numSrcBlocks > 0, "numSrcBlocks > 0", "WavReader::addSrcBlockIDToPrefetchQueue",
+                      "numSrcBlocks:%d, srcBlockID:%d, path:%s", numSrcBlocks, srcBlockID, path.c_str()))
         return;
     int32_t id = srcBlockID % numSrcBlocks;
     if (id < 0)
@@ -394,8 +401,8 @@ void WavReader::prefetchAt(int32_t frame)
     {
         const int32_t srcBlockID = prefetchQueue.front();
         prefetchQueue.pop_front();
-        ZB_ASSERT(srcBlockID >= 0 && srcBlockID < numSrcBlocks, "WavReader::prefetchAt", "srcBlockID %d out of valid range [0, %d]",
-                  srcBlockID, numSrcBlocks - 1);
+        ZB_ASSERT_AS(srcBlockID >= 0 && srcBlockID < numSrcBlocks, "srcBlockID >= 0 && srcBlockID < numSrcBlocks",
+                     "WavReader::prefetchAt", "srcBlockID %d out of valid range [0, %d]", srcBlockID, numSrcBlocks - 1);
         if (!isSrcBlockCached(srcBlockID))
             loadBlock(srcBlockID);
     }

@@ -29,8 +29,8 @@ bool WavWriter::openWithFormat(const std::string& path, int32_t sampleRate_, int
 {
     closeInternal();
     const uint16_t format = isFloat ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM;
-    if (!ZB_ASSERT(formatComboIsSupported(format, bitDepth), "WavWriter::openWithFormat",
-                   "Unsupported audioFormat:%X, bitsPerSample:%d", format, bitDepth))
+    if (!ZB_ASSERT_AS(formatComboIsSupported(format, bitDepth), "formatComboIsSupported(format, bitDepth)",
+                      "WavWriter::openWithFormat", "Unsupported audioFormat:%X, bitsPerSample:%d", format, bitDepth))
         return false;
 
     // The target is not touched here: it is replaced by the finished file at close.
@@ -42,8 +42,9 @@ bool WavWriter::openWithFormat(const std::string& path, int32_t sampleRate_, int
     {
         const int err = errno;
         const bool dirExists = pathExists(getDirectory(tempPath));
-        ZB_ASSERT(outStream.is_open(), "WavWriter::openWithFormat", "Can't create file %s. dirExists:%d, errno:%d ('%s')",
-                  tempPath.c_str(), dirExists ? 1 : 0, err, std::strerror(err));
+        ZB_ASSERT_AS(outStream.is_open(), "outStream.is_open()", "WavWriter::openWithFormat",
+                     "Can't create file %s. dirExists:%d, errno:%d ('%s')", tempPath.c_str(), dirExists ? 1 : 0, err,
+                     std::strerror(err));
         return false;
     }
     audioFormat = format;
@@ -60,7 +61,8 @@ bool WavWriter::openWithFormat(const std::string& path, int32_t sampleRate_, int
 
 bool WavWriter::writeAudio(const float* samples, int32_t numFrames)
 {
-    if (!ZB_ASSERT(outStream.is_open(), "WavWriter::writeAudio", "Can't write to non-opened file"))
+    if (!ZB_ASSERT_AS(outStream.is_open(), "outStream.is_open()", "WavWriter::writeAudio",
+                      "Can't write to non-opened file"))
         return false;
     if (numFrames <= 0)
         return true;
@@ -89,7 +91,8 @@ bool WavWriter::write(const std::vector<float>& samples)
 
 bool WavWriter::writeBytes(const std::vector<uint8_t>& bytes)
 {
-    if (!ZB_ASSERT(outStream.is_open(), "WavWriter::writeBytes", "Can't write to non-opened file"))
+    if (!ZB_ASSERT_AS(outStream.is_open(), "outStream.is_open()", "WavWriter::writeBytes",
+                      "Can't write to non-opened file"))
         return false;
     outStream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (bytesPerFrame > 0)
@@ -99,7 +102,8 @@ bool WavWriter::writeBytes(const std::vector<uint8_t>& bytes)
 
 bool WavWriter::reserveLength(int64_t numFrames)
 {
-    if (!ZB_ASSERT(outStream.is_open(), "WavWriter::reserveLength", "Open file before calling reserveLength()"))
+    if (!ZB_ASSERT_AS(outStream.is_open(), "outStream.is_open()", "WavWriter::reserveLength",
+                      "Open file before calling reserveLength()"))
         return false;
     const int64_t wanted = static_cast<int64_t>(bytesPerFrame) * numFrames + headerSize;
     if (wanted > static_cast<int64_t>(outStream.tellp()))
@@ -141,7 +145,8 @@ void WavWriter::closeInternal()
     resizeFile(tempPath, static_cast<uint64_t>(static_cast<int64_t>(bytesPerFrame) * std::max(numFramesWritten, 0) + headerSize));
     syncFileToDisk(tempPath);
     const zb::Result result = renameFile(tempPath, wavPath);
-    if (!ZB_ASSERT(result.ok, "WavWriter::closeInternal", "renameFile() failed. msg:%s", result.message.c_str()))
+    if (!ZB_ASSERT_AS(result.ok, "result.ok", "WavWriter::closeInternal", "renameFile() failed. msg:%s",
+                      result.message.c_str()))
         return;
     syncFolderOf(wavPath);
 }

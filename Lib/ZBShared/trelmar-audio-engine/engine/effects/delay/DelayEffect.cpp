@@ -25,8 +25,8 @@ void DelayEffect::setParam (const std::string& slug, const std::string& value)
     if (slug == "dryWetMix")
     {
         const float dryWetMix = fx::parseFloat (value);
-        ZB_ASSERT (dryWetMix >= 0.0 && dryWetMix <= 1.0, "DelayEffect::setParam", "value:%s, dryWetMix:%f ", value.c_str(),
-                   (double) dryWetMix);
+        ZB_ASSERT_AS (dryWetMix >= 0.0 && dryWetMix <= 1.0, "dryWetMix >= 0.0 && dryWetMix <= 1.0",
+                      "DelayEffect::setParam", "value:%s, dryWetMix:%f ", value.c_str(), (double) dryWetMix);
         mix = std::clamp (dryWetMix, 0.0f, 1.0f);
         dryGain = std::cos (mix * 1.5707964f);
         wetGain = std::sin (mix * 1.5707964f);
@@ -36,9 +36,10 @@ void DelayEffect::setParam (const std::string& slug, const std::string& value)
         const float parsed = fx::parseFloat (value);
         {
             const float delayTime = parsed;
-            ZB_ASSERT (delayTime >= 0 && delayTime <= MAX_DELAY_SECS, "DelayEffect::setParam",
-                       "value:%s, delayTime:%f, MAX_DELAY_SECS:%f ", value.c_str(), (double) delayTime,
-                       (double) MAX_DELAY_SECS);
+            ZB_ASSERT_AS (delayTime >= 0 && delayTime <= MAX_DELAY_SECS,
+                          "delayTime >= 0 && delayTime <= MAX_DELAY_SECS", "DelayEffect::setParam",
+                          "value:%s, delayTime:%f, MAX_DELAY_SECS:%f ", value.c_str(), (double) delayTime,
+                          (double) MAX_DELAY_SECS);
         }
         delayTime = std::clamp (parsed, 0.0f, MAX_DELAY_SECS);
     }
@@ -47,8 +48,9 @@ void DelayEffect::setParam (const std::string& slug, const std::string& value)
         const float parsed = fx::parseFloat (value);
         {
             const float feedback = parsed;
-            ZB_ASSERT (feedback >= 0.0 && feedback <= MAX_FEEDBACK, "DelayEffect::setParam",
-                       "value:%s, feedback:%f, MAX_FEEDBACK:%f ", value.c_str(), (double) feedback, (double) MAX_FEEDBACK);
+            ZB_ASSERT_AS (feedback >= 0.0 && feedback <= MAX_FEEDBACK, "feedback >= 0.0 && feedback <= MAX_FEEDBACK",
+                          "DelayEffect::setParam", "value:%s, feedback:%f, MAX_FEEDBACK:%f ", value.c_str(),
+                          (double) feedback, (double) MAX_FEEDBACK);
         }
         feedback = std::clamp (parsed, 0.0f, MAX_FEEDBACK);
     }
@@ -58,8 +60,8 @@ void DelayEffect::setParam (const std::string& slug, const std::string& value)
         const auto sr = getSampleRate();
         {
             const float cutoff = parsed;
-            ZB_ASSERT (cutoff > 0 && cutoff < sr/2.0, "DelayEffect::setParam",
-                       "cutoff out of range. value:%s, cutoff:%f, sr:%u ", value.c_str(), (double) cutoff, sr);
+            ZB_ASSERT_AS (cutoff > 0 && cutoff < sr/2.0, "cutoff > 0 && cutoff < sr/2.0", "DelayEffect::setParam",
+                          "cutoff out of range. value:%s, cutoff:%f, sr:%u ", value.c_str(), (double) cutoff, sr);
         }
         cutoff = std::clamp (parsed, 1.0f, std::max (1.0f, (float) sr * 0.5f - 1.0f));
         if (lowpass != nullptr)
@@ -100,8 +102,8 @@ float DelayEffect::getEchoTimeSecs() const
 void DelayEffect::internalInit (bool)
 {
     const double maxSyncDelaySecs = fx::getMaxSyncDelaySecs (getMetadataRef(), "syncDelay");
-    ZB_ASSERT (maxSyncDelaySecs <= MAX_DELAY_SECS, "DelayEffect::internalInit",
-               "MAX_DELAY_SECS not long enough for worst case tempo and syncDelay value ");
+    ZB_ASSERT_AS (maxSyncDelaySecs <= MAX_DELAY_SECS, "maxSyncDelaySecs <= MAX_DELAY_SECS", "DelayEffect::internalInit",
+                  "MAX_DELAY_SECS not long enough for worst case tempo and syncDelay value ");
 
     const auto sr = getSampleRate();
     const int32_t numCh = getNumChannels();

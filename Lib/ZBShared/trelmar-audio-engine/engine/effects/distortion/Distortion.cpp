@@ -67,8 +67,8 @@ void Distortion::create (uint32_t sr, int32_t numCh)
 
 void Distortion::calcCircuitDerivedCurve (float d, float Q, std::vector<float>& table)
 {
-    ZB_ASSERT (d > 0, "Distortion::calcCircuitDerivedCurve", "drive must be a positive ");
-    ZB_ASSERT (Q < 0, "Distortion::calcCircuitDerivedCurve", "q must be a negative ");
+    ZB_ASSERT_AS (d > 0, "d > 0", "Distortion::calcCircuitDerivedCurve", "drive must be a positive ");
+    ZB_ASSERT_AS (Q < 0, "Q < 0", "Distortion::calcCircuitDerivedCurve", "q must be a negative ");
     constexpr int n = 100000;
     table.resize (n);
     const float bias = Q / (1.0f - std::exp (d * Q));
@@ -114,7 +114,8 @@ void Distortion::setCurveType (const std::string& type)
         shaper = WaveShaperNode::create (0, 1);
     shaper->setCurve (table.data(), table.size());
     const auto& curve = shaper->getCurve();
-    ZB_ASSERT (curve.empty() || curve[curve.size()/2] == 0, "Distortion::setCurveType", "Non-zero curve mid-point ");
+    ZB_ASSERT_AS (curve.empty() || curve[curve.size()/2] == 0, "curve.empty() || curve[curve.size()/2] == 0",
+                  "Distortion::setCurveType", "Non-zero curve mid-point ");
 }
 
 void Distortion::process (const float* src, float* dst, uint32_t numFrames)

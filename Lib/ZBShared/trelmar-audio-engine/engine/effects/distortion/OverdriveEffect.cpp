@@ -68,13 +68,13 @@ void OverdriveEffect::setParam (const std::string& slug, const std::string& valu
     else if (slug == "tone")
     {
         const float tone = fx::parseFloat (value);
-        ZB_ASSERT (tone >= 250 && tone <= 20000, "OverdriveEffect::setParam", " ");
+        ZB_ASSERT_AS (tone >= 250 && tone <= 20000, "tone >= 250 && tone <= 20000", "OverdriveEffect::setParam", " ");
         toneFilter->setFrequency (tone);
     }
     else if (slug == "amount")
     {
         const float amount = fx::parseFloat (value);
-        ZB_ASSERT (amount >= 0 && amount <= 10, "OverdriveEffect::setParam", " ");
+        ZB_ASSERT_AS (amount >= 0 && amount <= 10, "amount >= 0 && amount <= 10", "OverdriveEffect::setParam", " ");
         levelCompensation->setGain ((float) (1.0 - 0.05 * (double) amount));
         computeCurve (amount, curve);
         shaper->setCurve (curve.data(), curve.size());

@@ -34,25 +34,26 @@ void CompressorEffect::setParam (const std::string& paramSlug, const std::string
     else if (paramSlug == "knee")
     {
         knee = fx::parseFloat (value);
-        ZB_ASSERT (knee >= 0 && knee <= 20, "CompressorEffect::setParam", " ");
+        ZB_ASSERT_AS (knee >= 0 && knee <= 20, "knee >= 0 && knee <= 20", "CompressorEffect::setParam", " ");
         compressorNode->setKnee (knee);
     }
     else if (paramSlug == "ratio")
     {
         ratio = fx::parseFloat (value);
-        ZB_ASSERT (ratio >= 1 && ratio <= 20, "CompressorEffect::setParam", " ");
+        ZB_ASSERT_AS (ratio >= 1 && ratio <= 20, "ratio >= 1 && ratio <= 20", "CompressorEffect::setParam", " ");
         compressorNode->setRatio (ratio);
     }
     else if (paramSlug == "attack")
     {
         attack = fx::parseFloat (value);
-        ZB_ASSERT (attack > 0, "CompressorEffect::setParam", "attack time must be a positive number ");
+        ZB_ASSERT_AS (attack > 0, "attack > 0", "CompressorEffect::setParam", "attack time must be a positive number ");
         compressorNode->setAttack (attack);
     }
     else if (paramSlug == "release")
     {
         release = fx::parseFloat (value);
-        ZB_ASSERT (release > 0, "CompressorEffect::setParam", "release time must be a positive number ");
+        ZB_ASSERT_AS (release > 0, "release > 0", "CompressorEffect::setParam",
+                      "release time must be a positive number ");
         compressorNode->setRelease (release);
     }
     else if (paramSlug == "makeupGain")

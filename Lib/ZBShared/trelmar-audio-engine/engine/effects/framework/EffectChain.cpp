@@ -17,7 +17,7 @@ constexpr size_t kRampLength = 32;
 
 EffectChain::EffectChain (int numCh) : numChannels (numCh)
 {
-    ZB_ASSERT (numCh >= 1, "EffectChain::EffectChain", "%s", "");
+    ZB_ASSERT_AS (numCh >= 1, "numCh >= 1", "EffectChain::EffectChain", " ");
     createAudioInput (numCh);
     createAudioOutput (numCh);
 }
@@ -71,7 +71,7 @@ std::shared_ptr<WebEffect> EffectChain::findWebEffect (const std::shared_ptr<zb:
 std::shared_ptr<zb::LiveEffect> EffectChain::addEffect (const std::string& slug, int index)
 {
     auto effect = WebEffect::createEffect (slug, (uint32_t) std::max (sampleRate, 0), numChannels, initFlag);
-    if (! ZB_ASSERT (effect, "EffectChain::addEffect", "createEffect() failed. slug:%s", slug.c_str()))
+    if (! ZB_ASSERT_AS (effect, "effect", "EffectChain::addEffect", "createEffect() failed. slug:%s", slug.c_str()))
         return nullptr;
     effect->setTransport (transport);
 
@@ -193,7 +193,8 @@ zb::Result EffectChain::setState (const std::vector<zb::EffectData>& state)
 {
     std::lock_guard<std::recursive_mutex> lock (mutex);
     const auto metaMgr = WebEffect::getEffectMetadataManager();
-    ZB_ASSERT (state.empty() || metaMgr, "EffectChain::setState", "metaMgr should not be null here");
+    ZB_ASSERT_AS (state.empty() || metaMgr, "state.empty() || metaMgr", "EffectChain::setState",
+                  "metaMgr should not be null here");
     if (metaMgr != nullptr && ! metaMgr->hasMetadataForAllEffects (state))
         return zb::Result (false, -1, "Effect chain not supported ");
 
@@ -231,8 +232,8 @@ zb::Result EffectChain::loadPreset (const std::string& presetSlug)
 std::string EffectChain::getPreset()
 {
     const auto metadataManager = WebEffect::getEffectMetadataManager();
-    if (! ZB_ASSERT (metadataManager != nullptr, "EffectChain::getPreset",
-                     "WebEffect::setEffectMetadataManager() not called yet?"))
+    if (! ZB_ASSERT_AS (metadataManager != nullptr, "metadataManager != nullptr", "EffectChain::getPreset",
+                        "WebEffect::setEffectMetadataManager() not called yet?"))
         return "custom";
 
     const auto state = getState();
@@ -303,8 +304,9 @@ void EffectChain::setTransport (const std::shared_ptr<zb::Transport>& newTranspo
         if (cs != nullptr)
         {
             const auto transportClock = engineTransport->getClockSource();
-            ZB_ASSERT (static_cast<zb::ClockSource*> (transportClock.get()) == cs.get(), "EffectChain::setTransport",
-                       "Transport has a different clock source");
+            ZB_ASSERT_AS (static_cast<zb::ClockSource*> (transportClock.get()) == cs.get(),
+                          "transport->getClockSource() == cs", "EffectChain::setTransport",
+                          "Transport has a different clock source");
         }
         else if (const auto transportClock = engineTransport->getClockSource())
         {
@@ -325,8 +327,9 @@ void EffectChain::onClockSourceChanged()
         return;
     {
         std::lock_guard<std::recursive_mutex> lock (mutex);
-        ZB_ASSERT (! transport || static_cast<zb::ClockSource*> (transport->getClockSource().get()) == cs.get(),
-                   "EffectChain::onClockSourceChanged", "Transport has a different clock source");
+        ZB_ASSERT_AS (! transport || static_cast<zb::ClockSource*> (transport->getClockSource().get()) == cs.get(),
+                      "!transport || transport->getClockSource() == cs", "EffectChain::onClockSourceChanged",
+                      "Transport has a different clock source");
     }
     init (cs->getSampleRate(), cs->isRealTime());
 }
@@ -335,7 +338,7 @@ void EffectChain::init (int newSampleRate, bool flag)
 {
     // Held throughout so that no block is processed while the rate changes.
     std::lock_guard<std::recursive_mutex> lock (mutex);
-    ZB_ASSERT (newSampleRate >= 0, "EffectChain::init", "%s", "");
+    ZB_ASSERT_AS (newSampleRate >= 0, "sampleRate >= 0", "EffectChain::init", " ");
     if (newSampleRate == sampleRate && flag == initFlag)
         return;
 

@@ -68,9 +68,9 @@ void EffectChain::process (int numFrames)
 
 void EffectChain::process (const float* input, float* output, int numFrames)
 {
-    if (! ZB_ASSERT (input != nullptr, "EffectChain::process", "%s", ""))
+    if (! ZB_ASSERT_AS (input != nullptr, "input != nullptr", "EffectChain::process", " "))
         return;
-    if (! ZB_ASSERT (output != nullptr, "EffectChain::process", "%s", ""))
+    if (! ZB_ASSERT_AS (output != nullptr, "output != nullptr", "EffectChain::process", " "))
         return;
     if (input != output)
         std::memmove (output, input, (size_t) std::max (numFrames, 0) * (size_t) numChannels * sizeof (float));
@@ -95,14 +95,15 @@ void EffectChain::process (float* inOut, int numFrames)
 void EffectChain::runBlock (float* inOut, int numFrames)
 {
     const int sr = sampleRate;
-    if (! ZB_ASSERT (sr != 0, "EffectChain::process", "EffectChain::process() called before init? this:%p", (void*) this))
+    if (! ZB_ASSERT_AS (sr != 0, "sr != 0", "EffectChain::process",
+                        "EffectChain::process() called before init? this:%p", (void*) this))
         return;
-    if (! ZB_ASSERT (numFrames > 0, "EffectChain::process", "%s", ""))
+    if (! ZB_ASSERT_AS (numFrames > 0, "numFrames > 0", "EffectChain::process", " "))
         return;
-    if (! ZB_ASSERT (numFrames % FRAMES_PER_BLOCK == 0, "EffectChain::process", "numFrames:%u, FRAMES_PER_BLOCK:%d",
-                     (unsigned) numFrames, FRAMES_PER_BLOCK))
+    if (! ZB_ASSERT_AS (numFrames % FRAMES_PER_BLOCK == 0, "numFrames % FRAMES_PER_BLOCK == 0", "EffectChain::process",
+                        "numFrames:%u, FRAMES_PER_BLOCK:%d", (unsigned) numFrames, FRAMES_PER_BLOCK))
         return;
-    if (! ZB_ASSERT (inOut, "EffectChain::process", "inOut is null?"))
+    if (! ZB_ASSERT_AS (inOut, "inOut", "EffectChain::process", "inOut is null?"))
         return;
 
     if (transport != nullptr && (transport->getChanges() & Transport::PlayStateChange) != 0)
@@ -120,7 +121,8 @@ void EffectChain::runBlock (float* inOut, int numFrames)
     {
         nonFiniteDetected = hasNonFinite (inOut, (int64_t) numSamples);
         const bool detectedNonFinite = nonFiniteDetected;
-        ZB_ASSERT (! detectedNonFinite, "EffectChain::process", "Input has non-finite, %s", describe().c_str());
+        ZB_ASSERT_AS (! detectedNonFinite, "!detectedNonFinite", "EffectChain::process", "Input has non-finite, %s",
+                      describe().c_str());
     }
 
     for (const auto& effect : effects)
@@ -132,8 +134,9 @@ void EffectChain::runBlock (float* inOut, int numFrames)
         {
             nonFiniteDetected = hasNonFinite (inOut, (int64_t) numSamples);
             const bool detectedNonFinite = nonFiniteDetected;
-            ZB_ASSERT (! detectedNonFinite, "EffectChain::process", "Output of effect has non-finite, slug:%s, effectChain:%s",
-                       effect->getSlug().c_str(), describe().c_str());
+            ZB_ASSERT_AS (! detectedNonFinite, "!detectedNonFinite", "EffectChain::process",
+                          "Output of effect has non-finite, slug:%s, effectChain:%s", effect->getSlug().c_str(),
+                          describe().c_str());
         }
     }
 

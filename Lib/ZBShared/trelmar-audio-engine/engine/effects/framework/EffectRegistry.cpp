@@ -52,14 +52,15 @@ EffectRegistry::EffectRegistry (const std::vector<Entry>& entries)
 
 bool EffectRegistry::registerEffect (const char* slug, const Creator& creator, const char* metadata)
 {
-    if (! ZB_ASSERT (slug != nullptr && strlen (slug) > 0, "EffectRegistry::registerEffect",
-                     "slug cannot be nullptr or empty string"))
+    if (! ZB_ASSERT_AS (slug != nullptr && strlen (slug) > 0, "slug != nullptr && strlen(slug) > 0",
+                        "EffectRegistry::registerEffect", "slug cannot be nullptr or empty string"))
         return false;
-    if (! ZB_ASSERT (metadata == nullptr || strlen (metadata) > 0, "EffectRegistry::registerEffect",
-                     "If specified, metadata must be non-empty"))
+    if (! ZB_ASSERT_AS (metadata == nullptr || strlen (metadata) > 0, "metadata == nullptr || strlen(metadata) > 0",
+                        "EffectRegistry::registerEffect", "If specified, metadata must be non-empty"))
         return false;
-    if (! ZB_ASSERT (creator != nullptr || metadata != nullptr, "EffectRegistry::registerEffect",
-                     "If neither creator nor metadata is specfied, this method does nothing"))
+    if (! ZB_ASSERT_AS (creator != nullptr || metadata != nullptr, "creator != nullptr || metadata != nullptr",
+                        "EffectRegistry::registerEffect",
+                        "If neither creator nor metadata is specfied, this method does nothing"))
         return false;
 
     if (creator == nullptr)
@@ -67,8 +68,8 @@ bool EffectRegistry::registerEffect (const char* slug, const Creator& creator, c
         (void) registerEffectMetadata (slug, metadata);
         return true;
     }
-    if (! ZB_ASSERT (creatorMap.count (slug) == 0, "EffectRegistry::registerEffect", "Creator already registered for '%s'",
-                     slug))
+    if (! ZB_ASSERT_AS (creatorMap.count (slug) == 0, "creatorMap.count(slug) == 0", "EffectRegistry::registerEffect",
+                        "Creator already registered for '%s'", slug))
         return false;
 
     creatorMap.emplace (slug, creator);
@@ -79,11 +80,11 @@ bool EffectRegistry::registerEffect (const char* slug, const Creator& creator, c
 
 bool EffectRegistry::registerEffectMetadata (const char* slug, const char* metadata)
 {
-    if (! ZB_ASSERT (slug != nullptr && strlen (slug) > 0, "EffectRegistry::registerEffectMetadata",
-                     "slug should be non-empty string"))
+    if (! ZB_ASSERT_AS (slug != nullptr && strlen (slug) > 0, "slug != nullptr && strlen(slug) > 0",
+                        "EffectRegistry::registerEffectMetadata", "slug should be non-empty string"))
         return false;
-    if (! ZB_ASSERT (metadata != nullptr && strlen (metadata) > 0, "EffectRegistry::registerEffectMetadata",
-                     "metadata should be non-empty string"))
+    if (! ZB_ASSERT_AS (metadata != nullptr && strlen (metadata) > 0, "metadata != nullptr && strlen(metadata) > 0",
+                        "EffectRegistry::registerEffectMetadata", "metadata should be non-empty string"))
         return false;
     registeredMetadata.emplace_back (metadata);
     return true;

@@ -153,11 +153,11 @@ void FloatParam::clampCurve (std::vector<zb::CurvePoint>& curve, const FloatPara
 {
     for (auto& pt : curve)
     {
-        ZB_ASSERT (pt.value >= meta.minVal - TINY_VAL && pt.value <= meta.maxVal + TINY_VAL,
-                   "FloatParam::cleanupAutomationCurve",
-                   "Clamping out-of-range automation point to valid range. pt.value:%lf, meta.minVal:%lf, "
-                   "meta.maxVal:%lf, meta.slug:%s ",
-                   pt.value, meta.minVal, meta.maxVal, meta.slug.c_str());
+        ZB_ASSERT_AS (pt.value >= meta.minVal - TINY_VAL && pt.value <= meta.maxVal + TINY_VAL,
+                      "pt.value >= meta.minVal-TINY_VAL && pt.value <= meta.maxVal+TINY_VAL",
+                      "FloatParam::cleanupAutomationCurve",
+                      "Clamping out-of-range automation point to valid range. pt.value:%lf, meta.minVal:%lf, "
+                      "meta.maxVal:%lf, meta.slug:%s ", pt.value, meta.minVal, meta.maxVal, meta.slug.c_str());
         if (pt.value < meta.minVal)
             pt.value = meta.minVal;
         else if (pt.value > meta.maxVal)
@@ -248,8 +248,8 @@ const std::string& EnumParam::valueText (int choiceIndex) const
 zb::Result EnumParam::set (const std::string& choiceSlug)
 {
     const int found = findChoice (choiceSlug);
-    if (! ZB_ASSERT (found != kDefaultIndex, "EnumParam::set", "Value doesn't match a choice slug. value:%s ",
-                     choiceSlug.c_str()))
+    if (! ZB_ASSERT_AS (found != kDefaultIndex, "slugChoiceMap.count(value) > 0", "EnumParam::set",
+                        "Value doesn't match a choice slug. value:%s ", choiceSlug.c_str()))
         return zb::Result (false, -1, "Value doesn't match any choice slug");
 
     index.store (found, std::memory_order_release);

@@ -104,11 +104,12 @@ std::shared_ptr<zb::EffectMetadataManager> WebEffect::getEffectMetadataManager()
 std::shared_ptr<WebEffect> WebEffect::createEffect (const std::string& slug)
 {
     const auto metadataManager = getEffectMetadataManager();
-    if (! ZB_ASSERT (metadataManager != nullptr, "WebEffect::createEffect", "MetadataManager is null, giving up. slug:%s ",
-                     slug.c_str()))
+    if (! ZB_ASSERT_AS (metadataManager != nullptr, "metadataManager != nullptr", "WebEffect::createEffect",
+                        "MetadataManager is null, giving up. slug:%s ", slug.c_str()))
         return nullptr;
-    if (! ZB_ASSERT (metadataManager->isEffectAvailable (slug), "WebEffect::createEffect",
-                     "No metadata available for effect, giving up. slug:%s ", slug.c_str()))
+    if (! ZB_ASSERT_AS (metadataManager->isEffectAvailable (slug), "metadataManager->isEffectAvailable(slug)",
+                        "WebEffect::createEffect", "No metadata available for effect, giving up. slug:%s ",
+                        slug.c_str()))
         return nullptr;
 
     EffectMetadata record;
@@ -119,8 +120,8 @@ std::shared_ptr<WebEffect> WebEffect::createEffect (const std::string& slug)
 
     const auto creator = EffectRegistry::getInstance().getCreator (slug);
     std::shared_ptr<WebEffect> effect;
-    if (! ZB_ASSERT (creator, "WebEffect::createEffect",
-                     "No implementation found for effect '%s', using PlaceholderEffect instead\n ", slug.c_str()))
+    if (! ZB_ASSERT_AS (creator, "creator", "WebEffect::createEffect",
+                        "No implementation found for effect '%s', using PlaceholderEffect instead\n ", slug.c_str()))
         effect = std::make_shared<PlaceholderEffect>();
     else
         effect = creator();
@@ -156,7 +157,7 @@ std::shared_ptr<WebEffect> WebEffect::createEffect (const std::string& slug)
 std::shared_ptr<WebEffect> WebEffect::createEffect (const std::string& slug, uint32_t sr, int32_t numCh, bool initFlag)
 {
     auto effect = createEffect (slug);
-    if (! ZB_ASSERT (effect != nullptr, "WebEffect::createEffect", "effect is nullptr "))
+    if (! ZB_ASSERT_AS (effect != nullptr, "effect != nullptr", "WebEffect::createEffect", "effect is nullptr "))
         return effect;
     if (sr == 0)
     {
@@ -169,9 +170,11 @@ std::shared_ptr<WebEffect> WebEffect::createEffect (const std::string& slug, uin
 
 void WebEffect::init (uint32_t sr, int32_t numCh, bool initFlag)
 {
-    ZB_ASSERT (sr >= MIN_SUPPORTED_SAMPLE_RATE && sr <= MAX_SUPPORTED_SAMPLE_RATE, "WebEffect::init",
-               "Strange sample rate: %u ", sr);
-    ZB_ASSERT (numCh >= 1 && numCh <= MAX_NUM_CHANS, "WebEffect::init", "Invalid number of channels ");
+    ZB_ASSERT_AS (sr >= MIN_SUPPORTED_SAMPLE_RATE && sr <= MAX_SUPPORTED_SAMPLE_RATE,
+                  "sampleRate >= MIN_SUPPORTED_SAMPLE_RATE && sampleRate <= MAX_SUPPORTED_SAMPLE_RATE",
+                  "WebEffect::init", "Strange sample rate: %u ", sr);
+    ZB_ASSERT_AS (numCh >= 1 && numCh <= MAX_NUM_CHANS, "numChannels >= 1 && numChannels <= MAX_NUM_CHANS",
+                  "WebEffect::init", "Invalid number of channels ");
 
     sampleRate.store (sr, std::memory_order_release);
     numChannels = numCh;

@@ -11,12 +11,13 @@ std::shared_ptr<FloatParam> WebEffect::getFloatParam (const std::string& paramSl
     const auto param = getParam (paramSlug);
     if (param == nullptr)
         return nullptr;
-    if (! ZB_ASSERT (param->getType() == "float", "WebEffect::getFloatParam",
-                     "Param is not a FloatParam. slug:%s, paramSlug:%s, type:%s ", metadata.slug.c_str(),
-                     paramSlug.c_str(), param->typeRef().c_str()))
+    if (! ZB_ASSERT_AS (param->getType() == "float", "param->getType() == \"float\"", "WebEffect::getFloatParam",
+                        "Param is not a FloatParam. slug:%s, paramSlug:%s, type:%s ", metadata.slug.c_str(),
+                        paramSlug.c_str(), param->typeRef().c_str()))
         return nullptr;
     auto floatParam = std::dynamic_pointer_cast<FloatParam> (param);
-    ZB_ASSERT (floatParam != nullptr, "WebEffect::getFloatParam", "Can't cast to FloatParam ");
+    ZB_ASSERT_AS (floatParam != nullptr, "floatParam != nullptr", "WebEffect::getFloatParam",
+                  "Can't cast to FloatParam ");
     return floatParam;
 }
 
@@ -25,12 +26,12 @@ std::shared_ptr<EnumParam> WebEffect::getEnumParam (const std::string& paramSlug
     const auto param = getParam (paramSlug);
     if (param == nullptr)
         return nullptr;
-    if (! ZB_ASSERT (param->getType() == "enum", "WebEffect::getEnumParam",
-                     "Param is not an EnumParam. slug:%s, paramSlug:%s, type:%s ", metadata.slug.c_str(),
-                     paramSlug.c_str(), param->typeRef().c_str()))
+    if (! ZB_ASSERT_AS (param->getType() == "enum", "param->getType() == \"enum\"", "WebEffect::getEnumParam",
+                        "Param is not an EnumParam. slug:%s, paramSlug:%s, type:%s ", metadata.slug.c_str(),
+                        paramSlug.c_str(), param->typeRef().c_str()))
         return nullptr;
     auto enumParam = std::dynamic_pointer_cast<EnumParam> (param);
-    ZB_ASSERT (enumParam != nullptr, "WebEffect::getEnumParam", "Can't cast to EnumParam ");
+    ZB_ASSERT_AS (enumParam != nullptr, "enumParam != nullptr", "WebEffect::getEnumParam", "Can't cast to EnumParam ");
     return enumParam;
 }
 
@@ -39,12 +40,12 @@ std::shared_ptr<BoolParam> WebEffect::getBoolParam (const std::string& paramSlug
     const auto param = getParam (paramSlug);
     if (param == nullptr)
         return nullptr;
-    if (! ZB_ASSERT (param->getType() == "bool", "WebEffect::getBoolParam",
-                     "Param is not a BoolParam. slug:%s, paramSlug:%s, type:%s ", metadata.slug.c_str(),
-                     paramSlug.c_str(), param->typeRef().c_str()))
+    if (! ZB_ASSERT_AS (param->getType() == "bool", "param->getType() == \"bool\"", "WebEffect::getBoolParam",
+                        "Param is not a BoolParam. slug:%s, paramSlug:%s, type:%s ", metadata.slug.c_str(),
+                        paramSlug.c_str(), param->typeRef().c_str()))
         return nullptr;
     auto boolParam = std::dynamic_pointer_cast<BoolParam> (param);
-    ZB_ASSERT (boolParam != nullptr, "WebEffect::getBoolParam", "Can't cast to BoolParam ");
+    ZB_ASSERT_AS (boolParam != nullptr, "boolParam != nullptr", "WebEffect::getBoolParam", "Can't cast to BoolParam ");
     return boolParam;
 }
 
@@ -81,8 +82,8 @@ std::vector<std::shared_ptr<zb::BoolParam>> WebEffect::getBoolParams()
 double WebEffect::getFloatParamValue (const std::string& paramSlug, bool normalised) const
 {
     const auto param = getFloatParam (paramSlug);
-    if (! ZB_ASSERT (param != nullptr, "WebEffect::getFloatParamValue", "FloatParam not found. slug:%s, paramSlug:%s ",
-                     metadata.slug.c_str(), paramSlug.c_str()))
+    if (! ZB_ASSERT_AS (param != nullptr, "param != nullptr", "WebEffect::getFloatParamValue",
+                        "FloatParam not found. slug:%s, paramSlug:%s ", metadata.slug.c_str(), paramSlug.c_str()))
         return 0.0;
     return normalised ? param->getNormValue() : param->get();
 }
@@ -90,8 +91,8 @@ double WebEffect::getFloatParamValue (const std::string& paramSlug, bool normali
 std::string WebEffect::getEnumParamValue (const std::string& paramSlug) const
 {
     const auto param = getEnumParam (paramSlug);
-    if (! ZB_ASSERT (param != nullptr, "WebEffect::getEnumParamValue", "EnumParam not found. slug:%s, paramSlug:%s ",
-                     metadata.slug.c_str(), paramSlug.c_str()))
+    if (! ZB_ASSERT_AS (param != nullptr, "param != nullptr", "WebEffect::getEnumParamValue",
+                        "EnumParam not found. slug:%s, paramSlug:%s ", metadata.slug.c_str(), paramSlug.c_str()))
         return {};
     return param->get();
 }
@@ -99,8 +100,8 @@ std::string WebEffect::getEnumParamValue (const std::string& paramSlug) const
 bool WebEffect::getBoolParamValue (const std::string& paramSlug) const
 {
     const auto param = getBoolParam (paramSlug);
-    if (! ZB_ASSERT (param != nullptr, "WebEffect::getBoolParamValue", "BoolParam not found. slug:%s, paramSlug:%s ",
-                     metadata.slug.c_str(), paramSlug.c_str()))
+    if (! ZB_ASSERT_AS (param != nullptr, "param != nullptr", "WebEffect::getBoolParamValue",
+                        "BoolParam not found. slug:%s, paramSlug:%s ", metadata.slug.c_str(), paramSlug.c_str()))
         return false;
     return param->get();
 }
@@ -152,8 +153,8 @@ float WebEffect::convertFloatParamToNormValue (const std::string& paramSlug, flo
 std::string WebEffect::getParamAsString (const std::string& paramSlug) const
 {
     const auto param = getParam (paramSlug);
-    if (! ZB_ASSERT (param != nullptr, "WebEffect::getParamAsString", "Param not found, effectSlug:%s, paramSlug:%s ",
-                     metadata.slug.c_str(), paramSlug.c_str()))
+    if (! ZB_ASSERT_AS (param != nullptr, "param != nullptr", "WebEffect::getParamAsString",
+                        "Param not found, effectSlug:%s, paramSlug:%s ", metadata.slug.c_str(), paramSlug.c_str()))
         return {};
     return param->getAsString();
 }
@@ -173,7 +174,8 @@ void WebEffect::updateActiveParamStates()
     for (const auto& [slug, isInactive] : inactive)
     {
         const auto param = getParam (slug);
-        if (! ZB_ASSERT (param != nullptr, "WebEffect::updateActiveParamStates", "Can't find param %s ", slug.c_str()))
+        if (! ZB_ASSERT_AS (param != nullptr, "param != nullptr", "WebEffect::updateActiveParamStates",
+                            "Can't find param %s ", slug.c_str()))
             continue;
         param->setActive (! isInactive);
     }
@@ -200,9 +202,9 @@ void WebEffect::syncAllParams()
         changedSlugs += p->slugRef();
         anyUpdated = true;
     }
-    ZB_ASSERT (anyUpdated == false, "WebEffect::syncAllParams",
-               "Default values in effect metadata not mutually consistent. effect:%s, params:%s ",
-               metadata.slug.c_str(), changedSlugs.c_str());
+    ZB_ASSERT_AS (anyUpdated == false, "anyUpdated == false", "WebEffect::syncAllParams",
+                  "Default values in effect metadata not mutually consistent. effect:%s, params:%s ",
+                  metadata.slug.c_str(), changedSlugs.c_str());
 }
 
 zb::Result WebEffect::selectEffectParamTemplateInternal (const std::string& templateSlug)

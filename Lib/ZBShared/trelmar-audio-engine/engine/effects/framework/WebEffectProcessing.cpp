@@ -36,8 +36,9 @@ void WebEffect::setTransport (const std::shared_ptr<Transport>& transport)
         if (const auto clock = transport->getClockSource())
         {
             const auto sr = getSampleRate();
-            ZB_ASSERT (sr == (unsigned) clock->getSampleRate(), "WebEffect::setTransport",
-                       "the effect's SampleRate conflicts with the transport's sampleRate ");
+            ZB_ASSERT_AS (sr == (unsigned) clock->getSampleRate(),
+                          "sr == (unsigned) transport_->getClockSource()->getSampleRate()", "WebEffect::setTransport",
+                          "the effect's SampleRate conflicts with the transport's sampleRate ");
         }
     }
     std::shared_ptr<Transport> previous = transport;
@@ -62,7 +63,8 @@ void WebEffect::applyParamUpdate (BaseParam& param)
 void WebEffect::onParamUpdate (const std::string& paramSlug)
 {
     const auto param = getParam (paramSlug);
-    if (! ZB_ASSERT (param != nullptr, "WebEffect::onParamUpdate", "Param %s not found? ", paramSlug.c_str()))
+    if (! ZB_ASSERT_AS (param != nullptr, "param != nullptr", "WebEffect::onParamUpdate", "Param %s not found? ",
+                        paramSlug.c_str()))
         return;
     const auto& type = param->typeRef();
     if (type == "float" || type == "enum" || type == "bool")
@@ -134,9 +136,10 @@ void WebEffect::ensureScratch (size_t numSamples)
 
 void WebEffect::process (float* inOutBuf, uint32_t numFrames)
 {
-    const bool haveBuffer = ZB_ASSERT (inOutBuf != nullptr, "WebEffect::process", "inOutBuf is null ");
-    const bool initialised = ZB_ASSERT (deglitcher != nullptr, "WebEffect::process",
-                                        "deglitcher is null. Was WebEffect::init() never called? ");
+    const bool haveBuffer = ZB_ASSERT_AS (inOutBuf != nullptr, "inOutBuf != nullptr", "WebEffect::process",
+                                          "inOutBuf is null ");
+    const bool initialised = ZB_ASSERT_AS (deglitcher != nullptr, "deglitcher != nullptr", "WebEffect::process",
+                                           "deglitcher is null. Was WebEffect::init() never called? ");
 
     if (const auto transport = copyTransport())
         transportPlaying = readTransportSnapshot (*transport);
@@ -274,7 +277,8 @@ void WebEffect::internalProcess (const float* in, float* out, uint32_t numFrames
         return;
     }
 
-    ZB_ASSERT (numFrames % FRAMES_PER_BLOCK == 0, "WebEffect::internalProcess", "numFrames:%d ", (int) numFrames);
+    ZB_ASSERT_AS (numFrames % FRAMES_PER_BLOCK == 0, "numFrames % FRAMES_PER_BLOCK == 0", "WebEffect::internalProcess",
+                  "numFrames:%d ", (int) numFrames);
 
     const double blockTicks
         = zb::MusicUtils::secsToTicks ((double) FRAMES_PER_BLOCK / (double) getSampleRate(), ticksPerQuarter, tempo);

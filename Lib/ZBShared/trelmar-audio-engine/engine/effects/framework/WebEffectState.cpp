@@ -80,9 +80,9 @@ zb::EffectData WebEffect::getState()
 
 void WebEffect::setState (const zb::EffectData& state)
 {
-    ZB_ASSERT (state.slug == metadata.slug, "WebEffect::setState",
-               "State data not compatible with this effect. state.slug:%s, metadata.slug:%s ", state.slug.c_str(),
-               metadata.slug.c_str());
+    ZB_ASSERT_AS (state.slug == metadata.slug, "state.slug == metadata.slug", "WebEffect::setState",
+                  "State data not compatible with this effect. state.slug:%s, metadata.slug:%s ", state.slug.c_str(),
+                  metadata.slug.c_str());
 
     setBypass (state.bypass);
 
@@ -124,8 +124,9 @@ void WebEffect::setState (const zb::EffectData& state)
         std::string value = e.value;
         migrateEnumValue (state.slug, e.slug, value);
         const auto result = setEnumParamValue (e.slug, value);
-        ZB_ASSERT (result.ok, "WebEffect::setState", "param->set() failed. effect:%s, param:%s, value:%s ",
-                   state.slug.c_str(), e.slug.c_str(), value.c_str());
+        ZB_ASSERT_AS (result.ok, "result.ok", "WebEffect::setState",
+                      "param->set() failed. effect:%s, param:%s, value:%s ", state.slug.c_str(), e.slug.c_str(),
+                      value.c_str());
     }
 
     for (const auto& b : state.boolParams)
@@ -134,8 +135,9 @@ void WebEffect::setState (const zb::EffectData& state)
         if (param == nullptr || ! param->isVisible())
             continue;
         const auto result = setBoolParamValue (b.slug, b.value);
-        ZB_ASSERT (result.ok, "WebEffect::setState", "param->set() failed. effect:%s, param:%s, value:%d ",
-                   state.slug.c_str(), b.slug.c_str(), b.value ? 1 : 0);
+        ZB_ASSERT_AS (result.ok, "result.ok", "WebEffect::setState",
+                      "param->set() failed. effect:%s, param:%s, value:%d ", state.slug.c_str(), b.slug.c_str(),
+                      b.value ? 1 : 0);
     }
 
     if (! state.uniqueId.empty())

@@ -23,7 +23,7 @@ const std::vector<std::shared_ptr<ap::ZaveVovuvApi>>& supportedVersions()
         const bool sorted = std::is_sorted (list.begin(), list.end(), [] (const auto& a, const auto& b) {
             return a->getVersion() < b->getVersion();
         });
-        ZB_ASSERT (sorted, "supportedVersions", "versions not sorted");
+        ZB_ASSERT_AS (sorted, "sorted", "supportedVersions", "versions not sorted");
         return list;
     }();
     return versions;

@@ -34,27 +34,32 @@ void EffectMetadataManager::checkForMismatch (const std::vector<zb::EffectData>&
                                               const std::vector<zb::EffectData>& chainB)
 {
     const char* const function = "EffectMetadataManager::checkForMismatch";
-    ZB_ASSERT (chainA.size() == chainB.size(), function, "Length mismatch");
+    ZB_ASSERT_AS (chainA.size() == chainB.size(), "chainA.size() == chainB.size()", function, "Length mismatch");
 
     const size_t count = std::min (chainA.size(), chainB.size());
     for (size_t effectIdx = 0; effectIdx < count; ++effectIdx)
     {
-        ZB_ASSERT (chainA[effectIdx].slug == chainB[effectIdx].slug, function, "Slug mismatch");
+        ZB_ASSERT_AS (chainA[effectIdx].slug == chainB[effectIdx].slug,
+                      "chainA[effectIdx].slug == chainB[effectIdx].slug", function, "Slug mismatch");
 
         const size_t numFloat = std::min (chainA[effectIdx].floatParams.size(), chainB[effectIdx].floatParams.size());
         for (size_t paramIdx = 0; paramIdx < numFloat; ++paramIdx)
-            ZB_ASSERT (chainA[effectIdx].floatParams[paramIdx].slug == chainB[effectIdx].floatParams[paramIdx].slug,
-                       function, "Param slug mismatch order");
+            ZB_ASSERT_AS (chainA[effectIdx].floatParams[paramIdx].slug == chainB[effectIdx].floatParams[paramIdx].slug,
+                          "chainA[effectIdx].floatParams[paramIdx].slug == "
+                          "chainB[effectIdx].floatParams[paramIdx].slug",
+                          function, "Param slug mismatch order");
 
         const size_t numEnum = std::min (chainA[effectIdx].enumParams.size(), chainB[effectIdx].enumParams.size());
         for (size_t paramIdx = 0; paramIdx < numEnum; ++paramIdx)
-            ZB_ASSERT (chainA[effectIdx].enumParams[paramIdx].slug == chainB[effectIdx].enumParams[paramIdx].slug,
-                       function, "Param slug mismatch order");
+            ZB_ASSERT_AS (chainA[effectIdx].enumParams[paramIdx].slug == chainB[effectIdx].enumParams[paramIdx].slug,
+                          "chainA[effectIdx].enumParams[paramIdx].slug == chainB[effectIdx].enumParams[paramIdx].slug",
+                          function, "Param slug mismatch order");
 
         const size_t numBool = std::min (chainA[effectIdx].boolParams.size(), chainB[effectIdx].boolParams.size());
         for (size_t paramIdx = 0; paramIdx < numBool; ++paramIdx)
-            ZB_ASSERT (chainA[effectIdx].boolParams[paramIdx].slug == chainB[effectIdx].boolParams[paramIdx].slug,
-                       function, "Param slug mismatch order");
+            ZB_ASSERT_AS (chainA[effectIdx].boolParams[paramIdx].slug == chainB[effectIdx].boolParams[paramIdx].slug,
+                          "chainA[effectIdx].boolParams[paramIdx].slug == chainB[effectIdx].boolParams[paramIdx].slug",
+                          function, "Param slug mismatch order");
     }
 }
 
@@ -65,16 +70,19 @@ bool EffectMetadataManager::effectDataEqual (const zb::EffectData& effectDataA, 
     if (effectDataA.slug != effectDataB.slug || effectDataA.bypass != effectDataB.bypass)
         return false;
 
-    if (!ZB_ASSERT (effectDataA.floatParams.size() == effectDataB.floatParams.size(), function,
-                    "Mismatch in number of floatParams. slug:%s, A:%d, B:%d", effectDataA.slug.c_str(),
-                    static_cast<int> (effectDataA.floatParams.size()), static_cast<int> (effectDataB.floatParams.size())))
+    if (!ZB_ASSERT_AS (effectDataA.floatParams.size() == effectDataB.floatParams.size(),
+                       "effectDataA.floatParams.size() == effectDataB.floatParams.size()", function,
+                       "Mismatch in number of floatParams. slug:%s, A:%d, B:%d", effectDataA.slug.c_str(),
+                       static_cast<int> (effectDataA.floatParams.size()),
+                       static_cast<int> (effectDataB.floatParams.size())))
         return false;
     for (size_t i = 0; i < effectDataA.floatParams.size(); ++i)
     {
         const auto& paramDataA = effectDataA.floatParams[i];
         const auto& paramDataB = effectDataB.floatParams[i];
-        ZB_ASSERT (paramDataA.slug == paramDataB.slug, function, "Mismatched slugs. i:%d, paramDataA.slug:%s, paramDataB:%s",
-                   static_cast<int> (i), paramDataA.slug.c_str(), paramDataB.slug.c_str());
+        ZB_ASSERT_AS (paramDataA.slug == paramDataB.slug, "paramDataA.slug == paramDataB.slug", function,
+                      "Mismatched slugs. i:%d, paramDataA.slug:%s, paramDataB:%s", static_cast<int> (i),
+                      paramDataA.slug.c_str(), paramDataB.slug.c_str());
         if (!near (paramDataA.value, paramDataB.value))
             return false;
         if (compareAutomation)
@@ -88,30 +96,36 @@ bool EffectMetadataManager::effectDataEqual (const zb::EffectData& effectDataA, 
         }
     }
 
-    if (!ZB_ASSERT (effectDataA.enumParams.size() == effectDataB.enumParams.size(), function,
-                    "Mismatch in number of enumParams. slug:%s, A:%d, B:%d", effectDataA.slug.c_str(),
-                    static_cast<int> (effectDataA.enumParams.size()), static_cast<int> (effectDataB.enumParams.size())))
+    if (!ZB_ASSERT_AS (effectDataA.enumParams.size() == effectDataB.enumParams.size(),
+                       "effectDataA.enumParams.size() == effectDataB.enumParams.size()", function,
+                       "Mismatch in number of enumParams. slug:%s, A:%d, B:%d", effectDataA.slug.c_str(),
+                       static_cast<int> (effectDataA.enumParams.size()),
+                       static_cast<int> (effectDataB.enumParams.size())))
         return false;
     for (size_t i = 0; i < effectDataA.enumParams.size(); ++i)
     {
         const auto& paramDataA = effectDataA.enumParams[i];
         const auto& paramDataB = effectDataB.enumParams[i];
-        ZB_ASSERT (paramDataA.slug == paramDataB.slug, function, "Mismatched slugs. i:%d, paramDataA.slug:%s, paramDataB:%s",
-                   static_cast<int> (i), paramDataA.slug.c_str(), paramDataB.slug.c_str());
+        ZB_ASSERT_AS (paramDataA.slug == paramDataB.slug, "paramDataA.slug == paramDataB.slug", function,
+                      "Mismatched slugs. i:%d, paramDataA.slug:%s, paramDataB:%s", static_cast<int> (i),
+                      paramDataA.slug.c_str(), paramDataB.slug.c_str());
         if (paramDataA.value != paramDataB.value)
             return false;
     }
 
-    if (!ZB_ASSERT (effectDataA.boolParams.size() == effectDataB.boolParams.size(), function,
-                    "Mismatch in number of boolParams. slug:%s, A:%d, B:%d", effectDataA.slug.c_str(),
-                    static_cast<int> (effectDataA.boolParams.size()), static_cast<int> (effectDataB.boolParams.size())))
+    if (!ZB_ASSERT_AS (effectDataA.boolParams.size() == effectDataB.boolParams.size(),
+                       "effectDataA.boolParams.size() == effectDataB.boolParams.size()", function,
+                       "Mismatch in number of boolParams. slug:%s, A:%d, B:%d", effectDataA.slug.c_str(),
+                       static_cast<int> (effectDataA.boolParams.size()),
+                       static_cast<int> (effectDataB.boolParams.size())))
         return false;
     for (size_t i = 0; i < effectDataA.boolParams.size(); ++i)
     {
         const auto& paramDataA = effectDataA.boolParams[i];
         const auto& paramDataB = effectDataB.boolParams[i];
-        ZB_ASSERT (paramDataA.slug == paramDataB.slug, function, "Mismatched slugs. i:%d, paramDataA.slug:%s, paramDataB:%s",
-                   static_cast<int> (i), paramDataA.slug.c_str(), paramDataB.slug.c_str());
+        ZB_ASSERT_AS (paramDataA.slug == paramDataB.slug, "paramDataA.slug == paramDataB.slug", function,
+                      "Mismatched slugs. i:%d, paramDataA.slug:%s, paramDataB:%s", static_cast<int> (i),
+                      paramDataA.slug.c_str(), paramDataB.slug.c_str());
         if (paramDataA.value != paramDataB.value)
             return false;
     }

@@ -26,7 +26,8 @@ const json& automationFor (const json& automations, const std::string& paramSlug
 
 zb::EffectData readEffect (const json& effect, bool parseAutomation, const std::string& jsonStr)
 {
-    ZB_ASSERT (effect.is_object() && effect.contains ("slug"), kFunction, "Missing 'slug'");
+    ZB_ASSERT_AS (effect.is_object() && effect.contains ("slug"), "effect.contains(\"slug\")", kFunction,
+                  "Missing 'slug'");
     zb::EffectData data;
     data.slug = effect.at ("slug").get<std::string>();
     data.bypass = effect.contains ("bypass") ? effect.at ("bypass").get<bool>() : false;
@@ -44,9 +45,9 @@ zb::EffectData readEffect (const json& effect, bool parseAutomation, const std::
             {
                 double number = 0.0;
                 const bool isNumeric = isNumericParamValue (value.get<std::string>(), data.slug, paramSlug, number);
-                if (!ZB_ASSERT (!isNumeric, kFunction,
-                                "Numeric param value disguised as string. slug:%s, paramSlug:%s, value:%s",
-                                data.slug.c_str(), paramSlug.c_str(), value.get<std::string>().c_str()))
+                if (!ZB_ASSERT_AS (!isNumeric, "!isNumeric", kFunction,
+                                   "Numeric param value disguised as string. slug:%s, paramSlug:%s, value:%s",
+                                   data.slug.c_str(), paramSlug.c_str(), value.get<std::string>().c_str()))
                     value = number;
             }
 
@@ -61,14 +62,14 @@ zb::EffectData readEffect (const json& effect, bool parseAutomation, const std::
             }
             else if (value.is_string())
             {
-                ZB_ASSERT (automationFor (automations, paramSlug).empty(), kFunction,
-                           "Enum param automation is not supported yet");
+                ZB_ASSERT_AS (automationFor (automations, paramSlug).empty(), "automations[paramSlug].empty()",
+                              kFunction, "Enum param automation is not supported yet");
                 data.enumParams.push_back ({ paramSlug, value.get<std::string>() });
             }
             else if (value.is_boolean())
             {
-                ZB_ASSERT (automationFor (automations, paramSlug).empty(), kFunction,
-                           "Bool param automation is not supported yet");
+                ZB_ASSERT_AS (automationFor (automations, paramSlug).empty(), "automations[paramSlug].empty()",
+                              kFunction, "Bool param automation is not supported yet");
                 data.boolParams.push_back ({ paramSlug, value.get<bool>() });
             }
             else

@@ -96,7 +96,8 @@ zb::Result EffectMetadataManager::resetToDefaultMetadata()
     {
         std::string groups;
         result = ResourceManager::getResourceAsString ("groups.json", groups);
-        if (ZB_ASSERT (result.ok, "EffectMetadataManager::resetToDefaultMetadata", "Couldn't get groups.json from ResourceManager "))
+        if (ZB_ASSERT_AS (result.ok, "result.ok", "EffectMetadataManager::resetToDefaultMetadata",
+                          "Couldn't get groups.json from ResourceManager "))
         {
             result = setEffectGroups (groups);
             if (!result.ok)
@@ -116,7 +117,8 @@ zb::Result EffectMetadataManager::initializeFromString (const std::string& metad
     auto locResult = loadLocStringTable();
     if (!locResult.ok)
         return locResult;
-    ZB_ASSERT (!locStringTable.empty(), kFunction, "Localization string table not initialized. ");
+    ZB_ASSERT_AS (!locStringTable.empty(), "!locStringTable.empty()", kFunction,
+                  "Localization string table not initialized. ");
 
     auto newState = std::make_shared<MetadataState>();
     try
@@ -146,7 +148,8 @@ zb::Result EffectMetadataManager::initializeFromString (const std::string& metad
         if (effects.empty())
             return ZB_METADATA_FAILURE ("'effects' key is empty, giving up. metadataString:%s ", metadataString.c_str());
 
-        if (ZB_ASSERT (effectsUI.contains ("maxEffectsPerChain"), kFunction, "effectsUI.maxEffectPerChain missing? "))
+        if (ZB_ASSERT_AS (effectsUI.contains ("maxEffectsPerChain"), "effectsUI.contains(\"maxEffectsPerChain\")",
+                          kFunction, "effectsUI.maxEffectPerChain missing? "))
         {
             // A number no 32-bit integer can hold is a wrong kind of value, like a text.
             const double limit = effectsUI.at ("maxEffectsPerChain").get<double>();
@@ -155,7 +158,8 @@ zb::Result EffectMetadataManager::initializeFromString (const std::string& metad
             maxEffectsPerChain = effectsUI.at ("maxEffectsPerChain").get<int32_t>();
         }
 
-        if (ZB_ASSERT (effectsUI.contains ("groups"), kFunction, "effectsUI.groups missing? "))
+        if (ZB_ASSERT_AS (effectsUI.contains ("groups"), "effectsUI.contains(\"groups\")", kFunction,
+                          "effectsUI.groups missing? "))
         {
             std::string previousGroup;
             for (const auto& group : effectsUI.at ("groups"))
@@ -164,8 +168,13 @@ zb::Result EffectMetadataManager::initializeFromString (const std::string& metad
                                    && group.contains ("name") && group["name"].is_string()
                                    && group.contains ("effects") && group["effects"].is_array();
                 // An invalid group is left out: its members cannot be trusted.
-                if (!ZB_ASSERT (valid, kFunction, "group has missing or invalid slug, name, and/or effects. previousGroup:%s ",
-                                previousGroup.c_str()))
+                if (!ZB_ASSERT_AS (valid,
+                                   "group.contains(\"slug\") && group[\"slug\"].is_string() && "
+                                   "group.contains(\"name\") && group[\"name\"].is_string() && "
+                                   "group.contains(\"effects\") && group[\"effects\"].is_array()",
+                                   kFunction,
+                                   "group has missing or invalid slug, name, and/or effects. previousGroup:%s ",
+                                   previousGroup.c_str()))
                     continue;
                 newState->effectGroups.push_back (readGroup (group, "effects"));
                 previousGroup = newState->effectGroups.back().slug;
@@ -204,8 +213,9 @@ zb::Result EffectMetadataManager::initializeFromString (const std::string& metad
             for (const auto& group : newState->effectGroups)
                 for (const auto& member : group.slugs)
                     effectInAnyGroup = effectInAnyGroup || member == slug;
-            ZB_ASSERT (!effectMeta.visible || effectInAnyGroup, kFunction,
-                       "Effect 'visible' but not in any group, effect:%s (%s) ", slug.c_str(), effectMeta.name.c_str());
+            ZB_ASSERT_AS (!effectMeta.visible || effectInAnyGroup, "!effectMeta.visible || effectInAnyGroup", kFunction,
+                          "Effect 'visible' but not in any group, effect:%s (%s) ", slug.c_str(),
+                          effectMeta.name.c_str());
         }
     }
     catch (const std::exception&)
@@ -227,8 +237,8 @@ zb::Result EffectMetadataManager::initializeFromPath (const std::string& path)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!ZB_ASSERT (fs::exists (path, ec), "EffectMetadataManager::initializeFromPath", "Path does not exist. path:%s ",
-                    path.c_str()))
+    if (!ZB_ASSERT_AS (fs::exists (path, ec), "exists(path)", "EffectMetadataManager::initializeFromPath",
+                       "Path does not exist. path:%s ", path.c_str()))
         return zb::Result (false, -1, std::string());
 
     if (!fs::is_directory (path, ec))
@@ -262,9 +272,10 @@ zb::Result EffectMetadataManager::initializeFromPath (const std::string& path)
             const json document = metadata_json::parse (text);
             const json& effect = memberOrNull (document, slugFromFileName.c_str());
             const std::string slugFromEffect = textOr (effect, "slug");
-            if (!ZB_ASSERT (slugFromFileName == slugFromEffect, "EffectMetadataManager::initializeFromPath",
-                            "File name doesn't match slug. slugFromFileName:%s, slug:%s ", slugFromFileName.c_str(),
-                            slugFromEffect.c_str()))
+            if (!ZB_ASSERT_AS (slugFromFileName == slugFromEffect, "slugFromFileName == slugFromEffect",
+                               "EffectMetadataManager::initializeFromPath",
+                               "File name doesn't match slug. slugFromFileName:%s, slug:%s ", slugFromFileName.c_str(),
+                               slugFromEffect.c_str()))
                 continue;
             parseEffect (*newState, effect, memberOrNull (effect, "display"));
         }
@@ -280,14 +291,16 @@ zb::Result EffectMetadataManager::initializeFromPath (const std::string& path)
             if (!readTextFile (file, text))
                 return ZB_METADATA_FAILURE ("Unable to read file. path:%s ", file.string().c_str());
             const json obj = metadata_json::parse (text);
-            ZB_ASSERT (obj.is_array(), "EffectMetadataManager::initializeFromPath", "Preset file expected to be array. path:%s ",
-                       file.string().c_str());
+            ZB_ASSERT_AS (obj.is_array(), "obj.is_array()", "EffectMetadataManager::initializeFromPath",
+                          "Preset file expected to be array. path:%s ", file.string().c_str());
             for (const auto& preset : obj)
             {
                 const std::string slug = parsePreset (*newState, preset);
-                ZB_ASSERT (slug.size() >= slugBase.size() && slug.compare (0, slugBase.size(), slugBase) == 0,
-                           "EffectMetadataManager::initializeFromPath", "Slug/slugbase mismatch. slug:%s, slugBase:%s ",
-                           slug.c_str(), slugBase.c_str());
+                ZB_ASSERT_AS (slug.size() >= slugBase.size() && slug.compare (0, slugBase.size(), slugBase) == 0,
+                              "slug.size() >= slugBase.size() && "
+                              "strncmp(slug.c_str(), slugBase.c_str(), slugBase.size()) == 0",
+                              "EffectMetadataManager::initializeFromPath",
+                              "Slug/slugbase mismatch. slug:%s, slugBase:%s ", slug.c_str(), slugBase.c_str());
             }
         }
     }
@@ -362,8 +375,8 @@ void EffectMetadataManager::addRegisteredMetadataToState (MetadataState& target)
     for (const auto& text : EffectRegistry::getInstance().getRegisteredMetadata())
     {
         auto result = addMetadataForOneEffect (text, target);
-        ZB_ASSERT (result.ok, "EffectMetadataManager::addRegisteredMetadataToState",
-                   "Failed to add registeredMetadata, error:%d, msg:%s ", result.errorCode, result.message.c_str());
+        ZB_ASSERT_AS (result.ok, "result.ok", "EffectMetadataManager::addRegisteredMetadataToState",
+                      "Failed to add registeredMetadata, error:%d, msg:%s ", result.errorCode, result.message.c_str());
     }
 }
 

@@ -89,10 +89,10 @@ bool hasStringField (const json& value, const char* key)
 
 std::string EffectMetadataManager::parseEffect (MetadataState& state, const json& effect, const json& effectUI)
 {
-    if (!ZB_ASSERT (has (effect, "slug"), kFunction, "Missing slug"))
+    if (!ZB_ASSERT_AS (has (effect, "slug"), "effect.contains(\"slug\")", kFunction, "Missing slug"))
         return {};
     const std::string slug = effect.at ("slug").get<std::string>();
-    if (!ZB_ASSERT (!slug.empty(), kFunction, "Empty `slug` field in json"))
+    if (!ZB_ASSERT_AS (!slug.empty(), "!slug.empty()", kFunction, "Empty `slug` field in json"))
         return {};
 
     // The shipped metadata still carries the retired gater.
@@ -107,7 +107,8 @@ std::string EffectMetadataManager::parseEffect (MetadataState& state, const json
     meta.description = resolveString (uiOrEffectText (effect, effectUI, "description", slug));
 
     const std::string effectType = has (effectUI, "type") ? effectUI.at ("type").get<std::string>() : textOr (effect, "type");
-    ZB_ASSERT (effectType.empty(), kFunction, "Ah! 'type' really does exist. See effect slug %s", slug.c_str());
+    ZB_ASSERT_AS (effectType.empty(), "effectType.empty()", kFunction,
+                  "Ah! 'type' really does exist. See effect slug %s", slug.c_str());
     meta.type = effectType;
 
     std::set<std::string> visibleParams;
@@ -123,11 +124,12 @@ std::string EffectMetadataManager::parseEffect (MetadataState& state, const json
     }
     else
     {
-        ZB_ASSERT (has (effectUI, "name"), kFunction, "effectUI should have 'name' field. slug:%s.", slug.c_str());
-        ZB_ASSERT (has (effectUI, "subTitle"), kFunction, "Effect's 'display' object should have 'subtitle' field. slug:%s.",
-                   slug.c_str());
-        ZB_ASSERT (has (effectUI, "rows"), kFunction, "Effect's 'display' object should have 'rows' field. slug:%s.",
-                   slug.c_str());
+        ZB_ASSERT_AS (has (effectUI, "name"), "effectUI.contains(\"name\")", kFunction,
+                      "effectUI should have 'name' field. slug:%s.", slug.c_str());
+        ZB_ASSERT_AS (has (effectUI, "subTitle"), "effectUI.contains(\"subTitle\")", kFunction,
+                      "Effect's 'display' object should have 'subtitle' field. slug:%s.", slug.c_str());
+        ZB_ASSERT_AS (has (effectUI, "rows"), "effectUI.contains(\"rows\")", kFunction,
+                      "Effect's 'display' object should have 'rows' field. slug:%s.", slug.c_str());
 
         std::set<std::string> displayParams;
         // A UI description that is not an object has no rows to read: the library throws.
@@ -136,15 +138,15 @@ std::string EffectMetadataManager::parseEffect (MetadataState& state, const json
         {
             for (const auto& row : rows)
             {
-                if (!ZB_ASSERT (has (row, "params"), kFunction, "Each item in 'rows' must have 'params'. slug:%s.",
-                                slug.c_str()))
+                if (!ZB_ASSERT_AS (has (row, "params"), "row.contains(\"params\")", kFunction,
+                                   "Each item in 'rows' must have 'params'. slug:%s.", slug.c_str()))
                     continue;
                 for (const auto& item : row.at ("params"))
                 {
                     const std::string paramSlug = item.is_object() ? textOr (item, "slug") : item.get<std::string>();
-                    if (!ZB_ASSERT (displayParams.count (paramSlug) == 0, kFunction,
-                                    "Duplicate param in display row. slug:%s, param:%s", slug.c_str(),
-                                    paramSlug.c_str()))
+                    if (!ZB_ASSERT_AS (displayParams.count (paramSlug) == 0, "displayParams.count(paramSlug) == 0",
+                                       kFunction, "Duplicate param in display row. slug:%s, param:%s", slug.c_str(),
+                                       paramSlug.c_str()))
                     {
                         std::printf ("AudioEngine: #### EffectMetadataManager::parseEffect() Duplicate param in display "
                                      "row. slug:%s, param:%s\n",
@@ -162,25 +164,29 @@ std::string EffectMetadataManager::parseEffect (MetadataState& state, const json
             std::printf ("#### Visible params don't match display params. slug:%s\n", slug.c_str());
             printSlugSet ("     visible: ", visibleParams);
             printSlugSet ("     display: ", displayParams);
-            ZB_ASSERT (visibleParams == displayParams, kFunction, "Visible params don't match display params? slug:%s",
-                       slug.c_str());
+            ZB_ASSERT_AS (visibleParams == displayParams, "visibleParams == displayParams", kFunction,
+                          "Visible params don't match display params? slug:%s", slug.c_str());
         }
 
         if (has (effectUI, "previewImage"))
         {
             const json& previewImage = effectUI.at ("previewImage");
-            ZB_ASSERT (has (previewImage, "url"), kFunction, "Missing previewImage 'url'. slug:%s", slug.c_str());
+            ZB_ASSERT_AS (has (previewImage, "url"), "previewImage.contains(\"url\")", kFunction,
+                          "Missing previewImage 'url'. slug:%s", slug.c_str());
             meta.previewImageURL = textOr (previewImage, "url");
-            ZB_ASSERT (has (previewImage, "height"), kFunction, "Missing previewImage 'height'. slug:%s", slug.c_str());
+            ZB_ASSERT_AS (has (previewImage, "height"), "previewImage.contains(\"height\")", kFunction,
+                          "Missing previewImage 'height'. slug:%s", slug.c_str());
             meta.previewImageHeight = sizeOr0 (previewImage, "height");
-            ZB_ASSERT (has (previewImage, "width"), kFunction, "Missing previewImage 'width'. slug:%s", slug.c_str());
+            ZB_ASSERT_AS (has (previewImage, "width"), "previewImage.contains(\"width\")", kFunction,
+                          "Missing previewImage 'width'. slug:%s", slug.c_str());
             meta.previewImageWidth = sizeOr0 (previewImage, "width");
 
-            ZB_ASSERT (!meta.previewImageURL.empty(), kFunction, "Empty previewImageURL? slug:%s", slug.c_str());
-            ZB_ASSERT (meta.previewImageHeight > 0, kFunction, "previewImageHeight:%d, slug:%s", meta.previewImageHeight,
-                       slug.c_str());
-            ZB_ASSERT (meta.previewImageWidth > 0, kFunction, "previewImageWidth:%d, slug:%s", meta.previewImageWidth,
-                       slug.c_str());
+            ZB_ASSERT_AS (!meta.previewImageURL.empty(), "!previewImageURL.empty()", kFunction,
+                          "Empty previewImageURL? slug:%s", slug.c_str());
+            ZB_ASSERT_AS (meta.previewImageHeight > 0, "previewImageHeight > 0", kFunction,
+                          "previewImageHeight:%d, slug:%s", meta.previewImageHeight, slug.c_str());
+            ZB_ASSERT_AS (meta.previewImageWidth > 0, "previewImageWidth > 0", kFunction,
+                          "previewImageWidth:%d, slug:%s", meta.previewImageWidth, slug.c_str());
         }
         meta.effectDisplay = readEffectDisplay (effectUI);
     }
@@ -236,11 +242,12 @@ zb::Result EffectMetadataManager::addMetadataForOneEffect (const std::string& me
             {
                 const json& item = entry.value();
                 const std::string slug = textOr (item, "slug");
-                if (!ZB_ASSERT (entry.key() == slug, "EffectMetadataManager::addMetadataForOneEffect",
-                                "key doesn't match slug. key:%s, slug:%s", entry.key().c_str(), slug.c_str()))
+                if (!ZB_ASSERT_AS (entry.key() == slug, "item.key() == slug",
+                                   "EffectMetadataManager::addMetadataForOneEffect",
+                                   "key doesn't match slug. key:%s, slug:%s", entry.key().c_str(), slug.c_str()))
                     return zb::Result (false, -1, std::string());
-                if (!ZB_ASSERT (has (item, "display"), "EffectMetadataManager::addMetadataForOneEffect",
-                                "No 'display' object"))
+                if (!ZB_ASSERT_AS (has (item, "display"), "effect.contains(\"display\")",
+                                   "EffectMetadataManager::addMetadataForOneEffect", "No 'display' object"))
                     return zb::Result (false, -1, std::string());
                 parseEffect (state, item, item.at ("display"));
                 lastSlug = slug;

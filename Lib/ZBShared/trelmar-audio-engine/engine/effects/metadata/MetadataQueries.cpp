@@ -112,12 +112,14 @@ EffectMetadata EffectMetadataManager::getMetadataForEffectIncludingNonVisible (c
 {
     Lock lock (mutex);
     const auto iter = state->effects.find (effectSlug);
-    if (!ZB_ASSERT (iter != state->effects.end(), "EffectMetadataManager::getMetadataForEffectIncludingNonVisible",
-                    "No metadata for effect? effectSlug:%s", effectSlug.c_str()))
+    if (!ZB_ASSERT_AS (iter != state->effects.end(), "iter != state->effects.end()",
+                       "EffectMetadataManager::getMetadataForEffectIncludingNonVisible",
+                       "No metadata for effect? effectSlug:%s", effectSlug.c_str()))
         return {};
-    ZB_ASSERT (iter->second.slug == effectSlug, "EffectMetadataManager::getMetadataForEffectIncludingNonVisible",
-               "Metadata's slug doesn't match its map key? iter->second.slug:%s, effectSlug:%s",
-               iter->second.slug.c_str(), effectSlug.c_str());
+    ZB_ASSERT_AS (iter->second.slug == effectSlug, "iter->second.slug == effectSlug",
+                  "EffectMetadataManager::getMetadataForEffectIncludingNonVisible",
+                  "Metadata's slug doesn't match its map key? iter->second.slug:%s, effectSlug:%s",
+                  iter->second.slug.c_str(), effectSlug.c_str());
     EffectMetadata copy = iter->second;
     copy.isNew = isListedAsNew (state->effectGroups, effectSlug);
     return copy;
@@ -214,12 +216,14 @@ PresetMetadata EffectMetadataManager::getMetadataForPreset (const std::string& p
 {
     Lock lock (mutex);
     const auto iter = state->presets.find (presetSlug);
-    if (!ZB_ASSERT (iter != state->presets.end(), "EffectMetadataManager::getMetadataForPreset",
-                    "Preset not found. presetSlug:%s", presetSlug.c_str()))
+    if (!ZB_ASSERT_AS (iter != state->presets.end(), "iter != state->presets.end()",
+                       "EffectMetadataManager::getMetadataForPreset", "Preset not found. presetSlug:%s",
+                       presetSlug.c_str()))
         return {};
-    ZB_ASSERT (iter->second.slug == presetSlug, "EffectMetadataManager::getMetadataForPreset",
-               "Metadata's slug doesn't match its map key? iter->second.slug:%s, presetSlug:%s",
-               iter->second.slug.c_str(), presetSlug.c_str());
+    ZB_ASSERT_AS (iter->second.slug == presetSlug, "iter->second.slug == presetSlug",
+                  "EffectMetadataManager::getMetadataForPreset",
+                  "Metadata's slug doesn't match its map key? iter->second.slug:%s, presetSlug:%s",
+                  iter->second.slug.c_str(), presetSlug.c_str());
 
     PresetMetadata copy = iter->second;
     for (auto& effect : copy.effects)

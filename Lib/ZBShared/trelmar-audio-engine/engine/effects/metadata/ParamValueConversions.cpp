@@ -46,7 +46,8 @@ double convertToNormValue (double value, const FloatParamMetadata& meta)
     }
     else
     {
-        ZB_ASSERT (meta.scale == "lin" || meta.scale == "log", "convertToNormValue", " ");
+        ZB_ASSERT_AS (meta.scale == "lin" || meta.scale == "log", "meta.scale == \"lin\" || meta.scale == \"log\"",
+                      "convertToNormValue", " ");
         norm = std::log (value / meta.minVal) / std::log (meta.maxVal / meta.minVal);
     }
     return clampTo (norm, 0.0, 1.0);
@@ -66,7 +67,8 @@ double convertFromNormValue (double norm, const FloatParamMetadata& meta)
     }
     else
     {
-        ZB_ASSERT (meta.scale == "lin" || meta.scale == "log", "convertFromNormValue", " ");
+        ZB_ASSERT_AS (meta.scale == "lin" || meta.scale == "log", "meta.scale == \"lin\" || meta.scale == \"log\"",
+                      "convertFromNormValue", " ");
         value = meta.minVal * std::pow (meta.maxVal / meta.minVal, norm);
     }
     return clampTo (value, meta.minVal, meta.maxVal);
@@ -91,11 +93,11 @@ double getUnitBasedScaling (const FloatParamMetadata& paramMeta)
         return 1.0;
     }
 
-    ZB_ASSERT (scaling == 1.0 || (paramMeta.displayMin == 0 && paramMeta.displayMax == 0), "getUnitBasedScaling",
-               "If there's unit-based scaling, displayMin/Max shouldn't be specified. slug:%s, unit:%s, "
-               "displayUnit:%s, displayMin:%lf, displayMax:%lf ",
-               paramMeta.slug.c_str(), paramMeta.unit.c_str(), paramMeta.displayUnit.c_str(), paramMeta.displayMin,
-               paramMeta.displayMax);
+    ZB_ASSERT_AS (scaling == 1.0 || (paramMeta.displayMin == 0 && paramMeta.displayMax == 0),
+                  "scaling == 1.0 || (paramMeta.displayMin == 0 && paramMeta.displayMax == 0)", "getUnitBasedScaling",
+                  "If there's unit-based scaling, displayMin/Max shouldn't be specified. slug:%s, unit:%s, "
+                  "displayUnit:%s, displayMin:%lf, displayMax:%lf ", paramMeta.slug.c_str(), paramMeta.unit.c_str(),
+                  paramMeta.displayUnit.c_str(), paramMeta.displayMin, paramMeta.displayMax);
     return scaling;
 }
 
@@ -120,7 +122,7 @@ double applyStep (double value, const FloatParamMetadata& meta)
         const double display = convertToDisplayValue (value, meta);
         value = convertFromDisplayValue (std::round (display / meta.step) * meta.step, meta);
     }
-    if (!ZB_ASSERT (!std::isnan (value), "applyStep", " "))
+    if (!ZB_ASSERT_AS (!std::isnan (value), "!isnan(value)", "applyStep", " "))
         return value;
     return clampTo (value, meta.minVal, meta.maxVal);
 }

@@ -47,7 +47,7 @@ void ChorusEffect::setParam (const std::string& slug, const std::string& value)
 void ChorusEffect::internalInit (bool)
 {
     const int32_t numCh = getNumChannels();
-    ZB_ASSERT (numCh == 2, "ChorusEffect::internalInit", "Chorus effect assumes stereo input/output ");
+    ZB_ASSERT_AS (numCh == 2, "numCh == 2", "ChorusEffect::internalInit", "Chorus effect assumes stereo input/output ");
     const auto maxDelay = (uint32_t) (std::floor ((float) getSampleRate() * 0.04f) + (float) kFeedbackOffset);
     leftLine = makeLine (maxDelay);
     rightLine = makeLine (maxDelay);
@@ -98,7 +98,8 @@ void VocalDoublerEffect::setParam (const std::string& slug, const std::string& v
 void VocalDoublerEffect::internalInit (bool)
 {
     const int32_t numCh = getNumChannels();
-    ZB_ASSERT (numCh == 2, "VocalDoublerEffect::internalInit", "VocalDoublerEffect assumes stereo input/output ");
+    ZB_ASSERT_AS (numCh == 2, "numCh == 2", "VocalDoublerEffect::internalInit",
+                  "VocalDoublerEffect assumes stereo input/output ");
     const auto maxDelay = (uint32_t) std::floor ((float) getSampleRate() * 0.1f);
     lines[0] = makeLine (maxDelay);
     lines[1] = makeLine (maxDelay);

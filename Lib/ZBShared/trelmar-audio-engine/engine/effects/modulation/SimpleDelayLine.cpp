@@ -13,7 +13,8 @@ void SimpleDelayLine::setMaxDelay (uint32_t maxDelaySamples)
 
 float SimpleDelayLine::read (float delay) const
 {
-    if (! ZB_ASSERT (delay >= 0 && delay <= maxDelay, "SimpleDelayLine::read", "delay is out of range "))
+    if (! ZB_ASSERT_AS (delay >= 0 && delay <= maxDelay, "delay >= 0 && delay <= maxDelay", "SimpleDelayLine::read",
+                        "delay is out of range "))
         delay = delay > maxDelay ? maxDelay : 0.0f; // a NaN delay reads the newest sample
 
     const auto size = (float) samples.size();

@@ -18,8 +18,9 @@ void DelayNode::init (uint32_t sr, int32_t numCh, float maxSecs)
 
 void DelayNode::setDelayTime (float delayTimeSecs)
 {
-    ZB_ASSERT (delayTimeSecs >= 0 && delayTimeSecs <= maxDelaySecs, "DelayNode::setDelayTime", "%f ",
-               static_cast<double> (delayTimeSecs));
+    ZB_ASSERT_AS (delayTimeSecs >= 0 && delayTimeSecs <= maxDelaySecs,
+                  "delayTimeSecs >= 0 && delayTimeSecs <= maxDelaySecs", "DelayNode::setDelayTime", "%f ",
+                  static_cast<double> (delayTimeSecs));
     // A longer delay would read outside the ring, so it is held to the maximum (NaN reads as 0).
     const float secs = std::isnan (delayTimeSecs) ? 0.0f : std::clamp (delayTimeSecs, 0.0f, maxDelaySecs);
     // Whole frames, so that the channels of a frame never trade places.

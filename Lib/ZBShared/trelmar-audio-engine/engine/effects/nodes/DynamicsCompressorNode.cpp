@@ -22,8 +22,8 @@ void DynamicsCompressorNode::init (uint32_t sr, int32_t numCh)
 
 void DynamicsCompressorNode::process (const float* const* sources, float* const* destinations, uint32_t numFrames)
 {
-    ZB_ASSERT (numFrames % BUF_LEN == 0, "DynamicsCompressorNode::process", "numFrames must be a multiple of %u ",
-               BUF_LEN);
+    ZB_ASSERT_AS (numFrames % BUF_LEN == 0, "numFrames % BUF_LEN == 0", "DynamicsCompressorNode::process",
+                  "numFrames must be a multiple of %u ", BUF_LEN);
     if (kernel == nullptr)
         return;
     kernel->process (sources, destinations, numChannels, static_cast<int32_t> (numFrames), threshold, knee, ratio, attack,

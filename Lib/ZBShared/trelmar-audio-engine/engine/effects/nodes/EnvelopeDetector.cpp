@@ -19,8 +19,9 @@ float coefficientFor (float timeMs, float sampleRate)
 EnvelopeDetector::EnvelopeDetector (float sr, int32_t m, int32_t rmsBufferSize)
     : sampleRate (sr), mode (m), rmsWindowLength (rmsBufferSize)
 {
-    ZB_ASSERT (rmsBufferSize > 1 && (rmsBufferSize & (rmsBufferSize - 1)) == 0, "EnvelopeDetector::EnvelopeDetector",
-               "buffer size must be a power of 2 number ");
+    ZB_ASSERT_AS (rmsBufferSize > 1 && (rmsBufferSize & (rmsBufferSize - 1)) == 0,
+                  "rmsBufferSize > 1 && (rmsBufferSize & (rmsBufferSize - 1)) == 0",
+                  "EnvelopeDetector::EnvelopeDetector", "buffer size must be a power of 2 number ");
     rmsWindow.assign (static_cast<size_t> (std::max (rmsBufferSize, 1)), 0.0f);
     windowMask = std::max (rmsBufferSize, 1) - 1;
     setAttackTime (1.0f);
@@ -29,8 +30,8 @@ EnvelopeDetector::EnvelopeDetector (float sr, int32_t m, int32_t rmsBufferSize)
 
 void EnvelopeDetector::setAttackTime (float attackTimeMs_)
 {
-    if (! ZB_ASSERT (attackTimeMs_ > 0, "EnvelopeDetector::setAttackTime", "attackTimeMs_:%f ",
-                     static_cast<double> (attackTimeMs_)))
+    if (! ZB_ASSERT_AS (attackTimeMs_ > 0, "attackTimeMs_ > 0", "EnvelopeDetector::setAttackTime", "attackTimeMs_:%f ",
+                        static_cast<double> (attackTimeMs_)))
         return;
     if (attackTimeMs_ == attackTimeMs)
         return;
@@ -40,8 +41,8 @@ void EnvelopeDetector::setAttackTime (float attackTimeMs_)
 
 void EnvelopeDetector::setReleaseTime (float releaseTimeMs_)
 {
-    if (! ZB_ASSERT (releaseTimeMs_ > 0, "EnvelopeDetector::setReleaseTime", "releaseTimeMs_:%f ",
-                     static_cast<double> (releaseTimeMs_)))
+    if (! ZB_ASSERT_AS (releaseTimeMs_ > 0, "releaseTimeMs_ > 0", "EnvelopeDetector::setReleaseTime",
+                        "releaseTimeMs_:%f ", static_cast<double> (releaseTimeMs_)))
         return;
     if (releaseTimeMs_ == releaseTimeMs)
         return;

@@ -137,7 +137,8 @@ void Freeverb::init (uint32_t sampleRate, uint32_t numCh)
 {
     {
         const uint32_t numChannels = numCh;
-        ZB_ASSERT (numChannels == 1 || numChannels == 2, "Freeverb::init", "only support mono or stereo channel ");
+        ZB_ASSERT_AS (numChannels == 1 || numChannels == 2, "numChannels == 1 || numChannels == 2", "Freeverb::init",
+                      "only support mono or stereo channel ");
     }
     numChannels = numCh;
     combs.resize (numCh);
@@ -173,8 +174,8 @@ void Freeverb::sizeBuffers()
 
 void Freeverb::setRoomSize (float roomSize)
 {
-    ZB_ASSERT (roomSize >= 0 && roomSize <= 1, "Freeverb::setRoomSize", "out of range value for room size: %f ",
-               (double) roomSize);
+    ZB_ASSERT_AS (roomSize >= 0 && roomSize <= 1, "roomSize >= 0 && roomSize <= 1", "Freeverb::setRoomSize",
+                  "out of range value for room size: %f ", (double) roomSize);
     for (auto& channel : combs)
         for (auto& comb : channel)
             comb->feedback = roomSize;
@@ -182,8 +183,8 @@ void Freeverb::setRoomSize (float roomSize)
 
 void Freeverb::setDampening (float dampening)
 {
-    ZB_ASSERT (dampening >= 250 && dampening <= 16000, "Freeverb::setDampening", "out of range value for dampening: %f ",
-               (double) dampening);
+    ZB_ASSERT_AS (dampening >= 250 && dampening <= 16000, "dampening >= 250 && dampening <= 16000",
+                  "Freeverb::setDampening", "out of range value for dampening: %f ", (double) dampening);
     for (auto& channel : combs)
         for (auto& comb : channel)
             comb->setDampingFrequency (dampening);
@@ -191,8 +192,9 @@ void Freeverb::setDampening (float dampening)
 
 void Freeverb::setSpread (double spread)
 {
-    ZB_ASSERT (spread >= 0 && spread <= Freeverb::FREEVERB_MAX_SPREAD, "Freeverb::setSpread",
-               "out of range value for spread: %f ", spread);
+    ZB_ASSERT_AS (spread >= 0 && spread <= Freeverb::FREEVERB_MAX_SPREAD,
+                  "spread >= 0 && spread <= Freeverb::FREEVERB_MAX_SPREAD", "Freeverb::setSpread",
+                  "out of range value for spread: %f ", spread);
     if (numChannels != 2 || combs.size() < 2)
         return;
     for (size_t k = 0; k < combs[1].size(); ++k)

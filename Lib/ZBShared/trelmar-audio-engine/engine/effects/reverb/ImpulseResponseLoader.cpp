@@ -116,7 +116,8 @@ bool ImpulseResponseLoader::loadNow (const std::string& name, Convolver& target)
     int32_t sampleRate = 0;
     int32_t numChannels = 0;
     const bool ok = getBundledAudio (name, samples, sampleRate, numChannels);
-    if (! ZB_ASSERT (ok, "ImpulseResponseLoader::loadNow", "?? "))
+    // Reported under the name of the loading step it stands for.
+    if (! ZB_ASSERT_AS (ok, "ok", "fx::setConvolverIRType", "?? "))
         return false;
     target.loadImpulseResponseData (samples, sampleRate, numChannels);
     target.waitForLoader();

@@ -105,7 +105,7 @@ void ReverbHybridEffect::setParam (const std::string& slug, const std::string& v
 void ReverbHybridEffect::setIRType (const std::string& irType)
 {
     irType_.assign (irType); // the slugs fit the capacity reserved at init
-    ZB_ASSERT (!irType_.empty(), "ReverbHybridEffect::setIRType", "irType is empty! ");
+    ZB_ASSERT_AS (!irType_.empty(), "!irType_.empty()", "ReverbHybridEffect::setIRType", "irType is empty! ");
     if (irType == "basic")
     {
         // The plain path from the next block on; the response itself is dropped off the audio thread.
