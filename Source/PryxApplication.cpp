@@ -2,6 +2,7 @@
 
 #include "Commands/PryxCommandManager.h"
 #include "Config/AppConfig.h"
+#include "Config/ProgramLog.h"
 #include "Controller/IAppController.h"
 #include "Controller/ModelController.h"
 #include "Controller/PryxController.h"
@@ -71,6 +72,9 @@ void PryxApplication::initialise(const juce::String&)
         controller->Shutdown();
     controller.reset();
     controller = std::make_unique<PryxController>();
+    // The settings are ready now; everything from here on logs to the file rather than the console.
+    if (auto* config = GetAppConfig())
+        ProgramLog::Start(*config, getApplicationName() + " " + getApplicationVersion());
 
     commandManager.reset();
     commandManager = std::make_unique<PryxCommandManager>();
@@ -161,6 +165,7 @@ void PryxApplication::shutdown()
         controller.reset();
     }
     sharedCommandManager.reset();
+    ProgramLog::Stop();
 }
 
 void PryxApplication::systemRequestedQuit()

@@ -120,7 +120,7 @@ ZBPluginManager::Environment ZBPluginManager::ProgramEnvironment()
     };
     if (auto* config = GetAppConfig())
         program.catalog = &config->GetPluginCatalog();
-    program.makeMetadataManager = [] { return EffectMetadataManager::create(); };
+    program.makeMetadataManager = [] { return EffectMetadataManager::createWithOption(); };
     return program;
 }
 

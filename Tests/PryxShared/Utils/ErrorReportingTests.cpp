@@ -1,4 +1,5 @@
 #include "PryxShared/Platform/CrashHooks.h"
+#include "PryxShared/Utils/Log.h"
 #include "PryxShared/Utils/Result.h"
 #include "TestApplication.h"
 
@@ -117,6 +118,49 @@ TEST(LogResult, CallsMadeWhileOneIsWritingAreDropped)
     // The counter is back at rest: the next call writes.
     pz::Error::LogResult(pz::Result_Error, "third.cpp", "third", 3);
     EXPECT_EQ(logger.lines.size(), 2);
+}
+
+TEST(LogText, WritesOneTaggedLineWhenItsLevelIsOn)
+{
+    using pz::Error::LogLevel;
+    struct Case { const char* name; int32_t bits; LogLevel level; const char* text; const char* expected; };
+    const Case cases[] = {
+        { "debug at the start level", 3, LogLevel::Debug, "AudioEngine: notice\n", "DEBUG: AudioEngine: notice" },
+        { "debug with every bit clear", 0, LogLevel::Debug, "d", "DEBUG: d" },
+        { "error keeps inner line ends", 1, LogLevel::Error, "ASSERTION FAILED: a \nCONDITION: b \n",
+          "ERROR: ASSERTION FAILED: a \nCONDITION: b " },
+        { "error with bit 0 clear", 2, LogLevel::Error, "e", nullptr },
+        { "warning", 2, LogLevel::Warning, "w\r\n", "WARNING: w" },
+        { "warning with bit 1 clear", 1, LogLevel::Warning, "w", nullptr },
+        { "only line ends", 3, LogLevel::Debug, "\n\n", nullptr },
+        { "percent and UTF-8 kept as written", 3, LogLevel::Debug, "100% na\xc3\xafve", "DEBUG: 100% na\xc3\xafve" },
+    };
+    CapturingLogger logger;
+    LoggerGuard guard(&logger);
+    for (const auto& c : cases)
+    {
+        logger.lines.clear();
+        pz::Error::SetLoggingLevel(c.bits);
+        pz::Error::LogText(c.level, c.text);
+        if (c.expected == nullptr)
+        {
+            EXPECT_TRUE(logger.lines.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(logger.lines.size(), 1) << c.name;
+        EXPECT_EQ(logger.lines[0], juce::String::fromUTF8(c.expected)) << c.name;
+    }
+}
+
+TEST(LogText, WithoutALoggerNothingReachesTheConsole)
+{
+    ASSERT_EQ(juce::Logger::getCurrentLogger(), nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    pz::Error::LogText(pz::Error::LogLevel::Error, "an error");
+    pz::Error::LogText(pz::Error::LogLevel::Debug, "a notice");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(DescribeException, NativeCodesGiveTheirTexts)

@@ -78,6 +78,7 @@ public:
     std::string Path(const char* sub) const { return root.getChildFile(sub).getFullPathName().toStdString(); }
     juce::File File(const juce::String& relative) const { return root.getChildFile(relative); }
     juce::File SettingsFile() const { return root.getChildFile("config/Quarlon/Ostra/Ostra.settings"); }
+    juce::File LogFile() const { return root.getChildFile("data/Quarlon/Ostra/Logs/Ostra.log"); }
 
 private:
     juce::File root;
@@ -212,13 +213,28 @@ TEST_F(PryxProcessTest, ALaterStartHandsItsFileToTheRunningInstanceAndEnds)
         const auto status = second.WaitForExit(exitTimeout);
         ASSERT_TRUE(status.has_value()) << "the second start did not end";
         EXPECT_EQ(*status, 0) << second.Output();
-        received = WaitFor([&] { return first->Output().contains(expected); }, std::chrono::seconds(5));
+        received = WaitFor([&] { return home.LogFile().loadFileAsString().contains(expected); }, std::chrono::seconds(5));
     }
-    EXPECT_TRUE(received) << first->Output();
+    EXPECT_TRUE(received) << home.LogFile().loadFileAsString();
     EXPECT_TRUE(first->IsRunning());
 
     first->Signal(SIGTERM);
     EXPECT_EQ(first->WaitForExit(exitTimeout), std::optional<int>(0)) << first->Output();
+}
+
+TEST_F(PryxProcessTest, ANormalRunPrintsNothingAndKeepsItsDiagnosticsInTheLogFile)
+{
+    // Ready to quit means the controllers have started, the effect catalog loaded among them.
+    auto program = StartReady("run.log");
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->WaitForExit(exitTimeout), std::optional<int>(0));
+
+    // Standard output and standard error both go to this file.
+    EXPECT_EQ(program->Output(), "");
+    const auto log = home.LogFile().loadFileAsString();
+    EXPECT_TRUE(log.contains("Ostra ")) << log;
+    // The built-in effect catalog is complete: loading it leaves no engine notice.
+    EXPECT_FALSE(log.contains("AudioEngine:")) << log;
 }
 
 // The "NormalExit" record of the settings file; empty when absent.

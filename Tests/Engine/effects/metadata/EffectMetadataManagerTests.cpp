@@ -1,5 +1,7 @@
 #include "MetadataTestSupport.h"
 
+#include "Engine/core/NoticeCapture.h"
+
 #include "effects/metadata/EffectMetadataManager.h"
 
 #include <atomic>
@@ -102,6 +104,25 @@ TEST_F (EffectMetadataManagerTest, CreateWithOptionLoadsTheBundledMetadata)
     EXPECT_EQ (created->getNumPresets(), static_cast<int32_t> (json::parse (readResourceFile ("effects.json")).at ("presets").size()));
     EXPECT_EQ (created->getMaxEffectsPerChain(), 20);
     EXPECT_EQ (reports.count(), 0u);
+}
+
+TEST_F (EffectMetadataManagerTest, BundledMetadataLoadsWithoutANoticeAndEveryEffectHasItsPreview)
+{
+    zbtest::NoticeCapture notices;
+    const auto created = EffectMetadataManager::createWithOption();
+    ASSERT_NE (created, nullptr);
+    for (const auto& text : notices.take())
+        ADD_FAILURE() << "engine text: " << text.text;
+
+    const auto slugs = created->getEffectSlugs();
+    ASSERT_FALSE (slugs.empty());
+    for (const auto& slug : slugs)
+    {
+        const auto meta = created->getMetadataForEffectIncludingNonVisible (slug);
+        EXPECT_FALSE (meta.previewImageURL.empty()) << slug;
+        EXPECT_GT (meta.previewImageHeight, 0) << slug;
+        EXPECT_GT (meta.previewImageWidth, 0) << slug;
+    }
 }
 
 TEST_F (EffectMetadataManagerTest, SecondFullLoadReplacesTheStateAndSaysSo)

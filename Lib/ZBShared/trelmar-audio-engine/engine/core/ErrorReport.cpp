@@ -1,4 +1,5 @@
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 
 #include <clocale>
 #include <cstdarg>
@@ -101,7 +102,7 @@ void reportWeakAssertionFailure(const char* condition, const char* file, int lin
     char report[kMaxWarningReportChars + 1];
     printInto(report, "ZBWeakAssert FAILED: %s \nCONDITION: %s \nFILE: %s \nLINE: %d \nFUNCTION: %s", message,
               condition ? condition : "", file ? file : "", line, function ? function : "");
-    std::printf("AudioEngine: %s\n", report);
+    zb::notice("AudioEngine: %s\n", report);
     reportEngineWarning(std::string(report));
 }
 
@@ -130,13 +131,13 @@ std::string formatCLocale(const char* format, ...)
 void SimpleErrorListener::onError(const std::string& text)
 {
     errorCount.fetch_add(1, std::memory_order_relaxed);
-    std::fprintf(stderr, "%s", text.c_str());
+    zb::writeNotice(zb::NoticeKind::errorReport, text.c_str());
 }
 
 void SimpleErrorListener::onWarning(const std::string& text)
 {
     warningCount.fetch_add(1, std::memory_order_relaxed);
-    std::fprintf(stderr, "%s", text.c_str());
+    zb::writeNotice(zb::NoticeKind::warningReport, text.c_str());
 }
 
 SimpleErrorListener& getEngineErrorListener()

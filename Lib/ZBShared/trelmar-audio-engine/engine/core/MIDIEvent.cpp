@@ -9,6 +9,7 @@
 
 #include "core/ByteStreamUtils.h"
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "core/StaticTables.h"
 
 namespace
@@ -247,7 +248,7 @@ bool MIDIEvent::read(std::istream& in, uint8_t runningStatus)
         const uint8_t type = isChannelStatus(status) ? static_cast<uint8_t>(status & 0xF0) : status;
         if (status < 0x80 || status == 0xF9)
         {
-            std::printf("AudioEngine: #### Unknown event type 0x%02x\n", status);
+            zb::notice("AudioEngine: #### Unknown event type 0x%02x\n", status);
             return false;
         }
 
@@ -285,12 +286,12 @@ bool MIDIEvent::read(std::istream& in, uint8_t runningStatus)
                 while (((byte = readUInt8(in)) & 0x80) == 0)
                     bytes.push_back(byte);
                 if (byte != SYS_EX_END)
-                    std::printf("AudioEngine: Missing SYS_EX_END on SYS_EX message\n");
+                    zb::notice("AudioEngine: Missing SYS_EX_END on SYS_EX message\n");
                 data = std::move(bytes);
                 break;
             }
             case SYS_EX_END:
-                std::printf("AudioEngine: Unexpected SYS_EX_END\n");
+                zb::notice("AudioEngine: Unexpected SYS_EX_END\n");
                 break;
             case META_EVENT:
             {

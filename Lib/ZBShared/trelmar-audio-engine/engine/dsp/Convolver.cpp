@@ -1,6 +1,7 @@
 #include "dsp/Convolver.h"
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "dsp/DspHelpers.h"
 #include "dsp/FFT.h"
 #include "dsp/Resampler.h"
@@ -65,7 +66,7 @@ void CircularSummingBuffer::writeAddAtPos(const float* src, uint32_t n, uint64_t
     std::lock_guard<std::mutex> guard(mutex);
     const uint64_t pos = readPos.load(std::memory_order_relaxed);
     if (writePos < pos)
-        std::printf(
+        zb::notice(
             "AudioEngine: Convolver CircularSummingBuffer::writeAddAtPos writePos < pos!? writePos:%d  pos:%d\n",
             (int) writePos, (int) pos);
     if (!ZB_ASSERT_AS(n <= len, "n <= len", "CircularSummingBuffer::writeAddAtPos", "n: %u, len: %u", n, len))

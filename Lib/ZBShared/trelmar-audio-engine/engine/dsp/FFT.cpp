@@ -1,6 +1,7 @@
 #include "dsp/FFT.h"
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "dsp/DspHelpers.h"
 #include "dsp/SpinLock.h"
 
@@ -548,10 +549,10 @@ zb::Result FFT::setup(uint32_t maxLog2N)
 {
     const uint32_t current = gMaxLog2N.load();
     if (gTables.load() != nullptr && maxLog2N > current)
-        std::printf("AudioEngine: #### Twiddle tables previously set up for maxLog2N = %u. Will clean up now to allow\n"
-                    "#### new set up to happen with %u instead. If you need to do this, ideally do it\n"
-                    "#### before performing any FFTs, or just modify DEFAULT_MAX_LOG2N.\n",
-                    current, maxLog2N);
+        zb::notice("AudioEngine: #### Twiddle tables previously set up for maxLog2N = %u. Will clean up now to allow\n"
+                   "#### new set up to happen with %u instead. If you need to do this, ideally do it\n"
+                   "#### before performing any FFTs, or just modify DEFAULT_MAX_LOG2N.\n",
+                   current, maxLog2N);
     SpinLockGuard guard(gSetupLock);
     const uint32_t target = std::max(gMaxLog2N.load(), maxLog2N);
     const TableSet* installed = gTables.load();

@@ -1,6 +1,7 @@
 #include "synth/Soundbank.h"
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "util/FileUtils.h"
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -144,8 +144,7 @@ void Soundbank::load(const std::string& soundbankPath, int32_t sampleRate)
     }
     catch (const std::exception& e)
     {
-        std::cout << "AudioEngine: #### Soundbank::load Exception thrown while loading soundbank. Corrupt json file?"
-                  << std::flush;
+        zb::notice("AudioEngine: #### Soundbank::load Exception thrown while loading soundbank. Corrupt json file?");
         ZB_ASSERT(false, "Soundbank::load", "Corrupt sound bank description %s: %s ", jsonPath.c_str(), e.what());
         loadResult_ = zb::Result(false, -1, "Corrupt sound bank description " + jsonPath + ": " + e.what());
     }

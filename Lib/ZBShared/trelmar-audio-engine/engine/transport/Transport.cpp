@@ -1,6 +1,7 @@
 #include "transport/Transport.h"
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ void Transport::dispatch(int32_t eventId)
     case static_cast<int32_t>(TransportEvent::EndMarkerReached): endMarkerCallback.invoke(); break;
     case static_cast<int32_t>(TransportEvent::MaxSongLengthReached): maxSongLengthCallback.invoke(); break;
     case static_cast<int32_t>(TransportEvent::CycleWrapped): cycleWrappedCallback.invoke(cycleLoopCount_.load()); break;
-    default: std::printf("AudioEngine: Unknown transport event"); break;
+    default: zb::notice("AudioEngine: Unknown transport event"); break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 
 namespace fs = std::filesystem;
 
@@ -154,7 +155,7 @@ std::string readFileToString(const std::string& path)
     std::ifstream in(path);
     if (!in)
     {
-        std::printf("#### Couldn't open file %s\n", path.c_str());
+        zb::notice("#### Couldn't open file %s\n", path.c_str());
         return {};
     }
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -200,7 +201,7 @@ int64_t getFreeDiskSpace(const std::string& path)
     const fs::space_info info = fs::space(fs::path(path), ec);
     if (ec)
     {
-        std::printf("AudioEngine: Problem getting free disk space - code: %d, %s\n", ec.value(), ec.message().c_str());
+        zb::notice("AudioEngine: Problem getting free disk space - code: %d, %s\n", ec.value(), ec.message().c_str());
         return 0;
     }
     return static_cast<int64_t>(info.available);

@@ -1,10 +1,10 @@
 #include "wav/WavFormat.h"
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "dsp/DspHelpers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -184,7 +184,7 @@ bool readWavHeader(std::istream& stream, uint16_t& audioFormat, int32_t& sampleR
     numFrames = static_cast<int32_t>(dataSize / blockAlign);
     if (dataSize == 0xFFFFFFFFu)
     {
-        std::printf("AudioEngine: #### readWavHeader dataChunkSize is 0xffffffff? The wav file is invalid!\n");
+        zb::notice("AudioEngine: #### readWavHeader dataChunkSize is 0xffffffff? The wav file is invalid!\n");
         return false;
     }
     return true;

@@ -1,13 +1,13 @@
 #include "effects/framework/EffectChain.h"
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "dsp/ClickSmoother.h"
 #include "effects/framework/WebEffect.h"
 #include "effects/metadata/EffectMetadataManager.h"
 #include "transport/Transport.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
@@ -136,7 +136,7 @@ std::shared_ptr<zb::LiveEffect> EffectChain::replaceEffect (const std::string& s
     auto effect = WebEffect::createEffect (slug, (uint32_t) std::max (sampleRate, 0), numChannels, initFlag);
     if (effect == nullptr)
     {
-        std::printf ("AudioEngine: EffectChain::replaceEffect() createEffect() failed. slug:%s", slug.c_str());
+        zb::notice ("AudioEngine: EffectChain::replaceEffect() createEffect() failed. slug:%s", slug.c_str());
         return nullptr;
     }
     effect->setTransport (transport);

@@ -1,6 +1,7 @@
 #include "effects/framework/WebEffect.h"
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "dsp/ClickSmoother.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/metadata/EffectMetadataManager.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 
 const std::vector<EffectParamTemplate> effectParamTemplates {};
@@ -161,7 +161,7 @@ std::shared_ptr<WebEffect> WebEffect::createEffect (const std::string& slug, uin
         return effect;
     if (sr == 0)
     {
-        std::printf ("AudioEngine: #### WebEffect::createEffect() sr is zero! This is suspicious. slug:%s\n", slug.c_str());
+        zb::notice ("AudioEngine: #### WebEffect::createEffect() sr is zero! This is suspicious. slug:%s\n", slug.c_str());
         return effect;
     }
     effect->init (sr, numCh, initFlag);

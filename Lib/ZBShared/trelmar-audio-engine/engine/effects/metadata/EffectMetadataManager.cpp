@@ -1,13 +1,13 @@
 #include "effects/metadata/EffectMetadataManager.h"
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "effects/framework/EffectRegistry.h"
 #include "effects/metadata/Localisation.h"
 #include "effects/metadata/MetadataJson.h"
 #include "resources/ResourceManager.h"
 
 #include <climits>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,7 +75,7 @@ std::shared_ptr<EffectMetadataManager> EffectMetadataManager::createWithOption()
 
 std::shared_ptr<EffectMetadataManager> EffectMetadataManager::create()
 {
-    std::printf ("AudioEngine: EffectMetadataManager::create() is deprecated. Please use createWithOption() instead.\n");
+    zb::notice ("AudioEngine: EffectMetadataManager::create() is deprecated. Please use createWithOption() instead.\n");
     return createWithOption();
 }
 
@@ -101,9 +101,9 @@ zb::Result EffectMetadataManager::resetToDefaultMetadata()
         {
             result = setEffectGroups (groups);
             if (!result.ok)
-                std::printf ("AudioEngine: #### EffectMetadataManager::resetToDefaultMetadata(): setEffectGroups() failed. "
-                             "error:%d, msg:%s",
-                             result.errorCode, result.message.c_str());
+                zb::notice ("AudioEngine: #### EffectMetadataManager::resetToDefaultMetadata(): setEffectGroups() failed. "
+                            "error:%d, msg:%s",
+                            result.errorCode, result.message.c_str());
         }
     }
     return zb::Result::success();
@@ -396,16 +396,16 @@ void EffectMetadataManager::loadBundledIndividualEffectMetadata (bool all)
         auto read = ResourceManager::getResourceAsString (name, text);
         if (!read.ok)
         {
-            std::printf ("AudioEngine: #### EffectMetadataManager::loadBundledIndividualEffectMetadata(): error retrieving "
-                         "%s from ResourceMap. error: %d, msg: %s\n",
-                         name.c_str(), read.errorCode, read.message.c_str());
+            zb::notice ("AudioEngine: #### EffectMetadataManager::loadBundledIndividualEffectMetadata(): error retrieving "
+                        "%s from ResourceMap. error: %d, msg: %s\n",
+                        name.c_str(), read.errorCode, read.message.c_str());
             continue;
         }
         auto added = addMetadataForOneEffect (text);
         if (!added.ok)
-            std::printf ("AudioEngine: #### EffectMetadataManager::loadBundledIndividualEffectMetadata(): error parsing "
-                         "resource:%s, error: %d, msg: %s\n",
-                         name.c_str(), added.errorCode, added.message.c_str());
+            zb::notice ("AudioEngine: #### EffectMetadataManager::loadBundledIndividualEffectMetadata(): error parsing "
+                        "resource:%s, error: %d, msg: %s\n",
+                        name.c_str(), added.errorCode, added.message.c_str());
     }
 }
 

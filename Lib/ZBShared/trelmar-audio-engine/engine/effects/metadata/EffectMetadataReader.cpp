@@ -1,10 +1,10 @@
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "effects/metadata/EffectMetadataManager.h"
 #include "effects/metadata/MetadataJson.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 using nlohmann::json;
 using namespace metadata_json;
@@ -20,16 +20,17 @@ std::string uiOrEffectText (const json& effect, const json& effectUI, const char
         return effectUI.at (key).get<std::string>();
     if (has (effect, key))
         return effect.at (key).get<std::string>();
-    std::printf ("AudioEngine: #### Effect is missing '%s'. slug:%s\n", key, slug.c_str());
+    zb::notice ("AudioEngine: #### Effect is missing '%s'. slug:%s\n", key, slug.c_str());
     return {};
 }
 
 void printSlugSet (const char* label, const std::set<std::string>& slugs)
 {
-    std::printf ("%s", label);
+    std::string line (label);
     for (const auto& s : slugs)
-        std::printf ("%s ", s.c_str());
-    std::printf ("\n");
+        line += s + " ";
+    line += "\n";
+    zb::writeNotice (zb::NoticeKind::notice, line.c_str());
 }
 
 template <typename Param>
@@ -120,7 +121,7 @@ std::string EffectMetadataManager::parseEffect (MetadataState& state, const json
 
     if (effectUI.is_null())
     {
-        std::printf ("AudioEngine: #### Effect is missing 'effectUI'. slug:%s\n", slug.c_str());
+        zb::notice ("AudioEngine: #### Effect is missing 'effectUI'. slug:%s\n", slug.c_str());
     }
     else
     {
@@ -148,9 +149,9 @@ std::string EffectMetadataManager::parseEffect (MetadataState& state, const json
                                        kFunction, "Duplicate param in display row. slug:%s, param:%s", slug.c_str(),
                                        paramSlug.c_str()))
                     {
-                        std::printf ("AudioEngine: #### EffectMetadataManager::parseEffect() Duplicate param in display "
-                                     "row. slug:%s, param:%s\n",
-                                     slug.c_str(), paramSlug.c_str());
+                        zb::notice ("AudioEngine: #### EffectMetadataManager::parseEffect() Duplicate param in display "
+                                    "row. slug:%s, param:%s\n",
+                                    slug.c_str(), paramSlug.c_str());
                         continue;
                     }
                     displayParams.insert (paramSlug);
@@ -161,7 +162,7 @@ std::string EffectMetadataManager::parseEffect (MetadataState& state, const json
 
         if (visibleParams != displayParams)
         {
-            std::printf ("#### Visible params don't match display params. slug:%s\n", slug.c_str());
+            zb::notice ("#### Visible params don't match display params. slug:%s\n", slug.c_str());
             printSlugSet ("     visible: ", visibleParams);
             printSlugSet ("     display: ", displayParams);
             ZB_ASSERT_AS (visibleParams == displayParams, "visibleParams == displayParams", kFunction,
@@ -203,12 +204,12 @@ std::string EffectMetadataManager::parseEffect (MetadataState& state, const json
     if (stored != state.effects.end())
     {
         if (meta.visible)
-            std::printf ("AudioEngine: #### Overriding metadata for slug:%s\n", slug.c_str());
+            zb::notice ("AudioEngine: #### Overriding metadata for slug:%s\n", slug.c_str());
         if (lacksPreview())
         {
             if (meta.visible)
-                std::printf ("AudioEngine: #### Using previewImage info from previously-loaded metadata for slug:%s\n",
-                             slug.c_str());
+                zb::notice ("AudioEngine: #### Using previewImage info from previously-loaded metadata for slug:%s\n",
+                            slug.c_str());
             meta.previewImageURL = stored->second.previewImageURL;
             meta.previewImageHeight = stored->second.previewImageHeight;
             meta.previewImageWidth = stored->second.previewImageWidth;
@@ -218,9 +219,9 @@ std::string EffectMetadataManager::parseEffect (MetadataState& state, const json
     if (lacksPreview())
     {
         if (meta.visible)
-            std::printf ("AudioEngine: #### EffectMetadataManager::parseEffect() Missing previewImage info. slug:%s, "
-                         "previewImageURL:%s, previewImageHeight:%d, previewImageWidth:%d\n",
-                         slug.c_str(), meta.previewImageURL.c_str(), meta.previewImageHeight, meta.previewImageWidth);
+            zb::notice ("AudioEngine: #### EffectMetadataManager::parseEffect() Missing previewImage info. slug:%s, "
+                        "previewImageURL:%s, previewImageHeight:%d, previewImageWidth:%d\n",
+                        slug.c_str(), meta.previewImageURL.c_str(), meta.previewImageHeight, meta.previewImageWidth);
         meta.previewImageHeight = 112;
         meta.previewImageWidth = 80;
     }

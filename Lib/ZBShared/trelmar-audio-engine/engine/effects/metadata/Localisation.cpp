@@ -1,13 +1,13 @@
 #include "effects/metadata/Localisation.h"
 
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "effects/metadata/EffectMetadataManager.h"
 #include "effects/metadata/MetadataJson.h"
 #include "resources/ResourceManager.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <set>
 
 const std::string defaultLanguage = "en";
@@ -86,7 +86,7 @@ zb::Result loadLocStringTableFromString (const std::string& text, const std::str
         auto check = sanityCheckLocalisation (localisation);
         if (!check.ok)
         {
-            std::printf ("Error in sanity check: %s\n", check.message.c_str());
+            zb::notice ("Error in sanity check: %s\n", check.message.c_str());
             return check;
         }
 

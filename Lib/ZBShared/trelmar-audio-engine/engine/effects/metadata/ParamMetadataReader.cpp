@@ -1,11 +1,11 @@
 #include "core/ErrorReport.h"
+#include "core/Notice.h"
 #include "core/ValueChecks.h"
 #include "effects/metadata/EffectMetadataManager.h"
 #include "effects/metadata/MetadataJson.h"
 #include "effects/metadata/ParamValueConversions.h"
 
 #include <cctype>
-#include <cstdio>
 
 using nlohmann::json;
 using namespace metadata_json;
@@ -36,7 +36,7 @@ std::string readDescription (const std::string& slug, bool effectVisible, const 
 {
     const std::string description = textOr (param, "description");
     if (effectVisible && visible && !isMissingDescriptionExempt (slug, paramSlug) && description.empty())
-        std::printf ("AudioEngine: #### Missing description. effect:%s, param:%s\n", slug.c_str(), paramSlug.c_str());
+        zb::notice ("AudioEngine: #### Missing description. effect:%s, param:%s\n", slug.c_str(), paramSlug.c_str());
     return EffectMetadataManager::resolveString (description);
 }
 
@@ -266,9 +266,9 @@ void parseParam (const std::string& slug,
         visibleParams.insert (paramSlug);
 
     if (has (param, "readOnly"))
-        std::printf ("AudioEngine: #### EffectMetadataManager::parseEffect() readOnly property is no longer supported. "
-                     "paramSlug:%s",
-                     paramSlug.c_str());
+        zb::notice ("AudioEngine: #### EffectMetadataManager::parseEffect() readOnly property is no longer supported. "
+                    "paramSlug:%s",
+                    paramSlug.c_str());
 
     const bool automatable = boolOr (param, "automatable", paramType == "float");
     ZB_ASSERT_AS (!automatable || paramType == "float", "!automatable || paramType == \"float\"", kFunction,
