@@ -17,11 +17,12 @@ constexpr const char* PersistName = "pryx::Automation::Persist";
 constexpr int64_t QuarterUTicks = 960000000;
 constexpr int32_t AutomationNotification = 7;
 
-// The tempo envelope's id is the empty one, display text included: a strip's "Volume" differs
-// from it only by its display text.
-bool IsEmptyId(const UPID& id) noexcept
+// Envelopes saved while the empty id was all zeros carry 0, 0, 0, 0 and no texts. No parameter
+// has that id (a strip's "Volume" shares the numbers but has a display text), so it reads as the
+// empty id and stays the tempo envelope instead of matching "Volume" when parameters register.
+bool IsOldEmptyId(const UPID& id) noexcept
 {
-    return id.Equals(UPID(), false);
+    return id.Equals(UPID(0, 0, 0, 0), false);
 }
 
 int32_t UpperIndex(const AutomationPoints& list, int64_t t) noexcept
@@ -182,7 +183,7 @@ void Automation::Reset()
 
 int32_t Automation::KindClassOf(const UPID& id) noexcept
 {
-    if (IsEmptyId(id))
+    if (id.IsEmpty())
         return 3;
     if (id.kind == 4)
         return 2;
@@ -1050,6 +1051,8 @@ pz::Result Automation::Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX
     }
     ULVO_RETURN_IF_FAILED(ddx.Xfer(kindClass), SourcePath, PersistName);
     ULVO_RETURN_IF_FAILED(PersistUPID(upid, ddx), SourcePath, PersistName);
+    if (!ddx.IsSaving() && IsOldEmptyId(upid))
+        upid = UPID();
     ULVO_RETURN_IF_FAILED(ddx.Xfer(step), SourcePath, PersistName);
 
     if (ddx.IsSaving())

@@ -61,9 +61,8 @@ bool MakeFolder(const juce::File& folder)
     return folder.isDirectory() || folder.createDirectory().wasOk();
 }
 
-// What the time model asks for the tempo parameter. The tempo envelope carries the empty id,
-// which, with the display text ignored, would also match a pin strip's "Volume"; so the holder
-// answers the metronome's own tempo, found by its full id.
+// What the time model asks for the tempo parameter by the tempo envelope's empty id: the
+// metronome's own tempo, found by its full id, or a tempo of the holder's own without a metronome.
 class TempoHolder final : public Processor
 {
 public:

@@ -10,10 +10,12 @@ namespace pryx
 {
 struct UPID
 {
-    int32_t kind = 0;
-    int32_t type = 0;
-    int32_t index1 = 0;
-    int32_t index2 = 0;
+    // The defaults make the empty identifier, which no processor parameter carries: the time
+    // model looks its tempo parameter up by it, and a track selects it while no parameter is chosen.
+    int32_t kind = 13;
+    int32_t type = 19;
+    int32_t index1 = -1;
+    int32_t index2 = -1;
     juce::String key;
     juce::String displayText;
 
@@ -24,8 +26,11 @@ struct UPID
     {
     }
 
-    // What a track selects while no real parameter is chosen.
-    static UPID Placeholder() { return UPID(13, 19, -1, -1); }
+    // What a track selects while no real parameter is chosen: the empty identifier.
+    static UPID Placeholder() { return UPID(); }
+
+    // Display text included: an identifier that only shares the numbers is a real parameter.
+    bool IsEmpty() const noexcept { return Equals(UPID(), false); }
 
     // Kind, type, both indices and key; the display text too unless ignoreDisplayText is set.
     bool Equals(const UPID& other, bool ignoreDisplayText) const noexcept

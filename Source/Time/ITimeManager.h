@@ -30,6 +30,13 @@ public:
     virtual const IMeterMap& GetMeterMap() const = 0;
     // The signature in force at position 0, not at the play position.
     virtual TimeSignature GetFirstTimeSignature() const = 0;
+    // The tempo of the segment in force, and the signature of the meter entry in force, at a time
+    // of any kind or at the play position. The signature lives in the meter map: the reference
+    // holds until the map is edited.
+    virtual double GetTempoAt(const Time& time) const = 0;
+    virtual double GetTempoAtNow() const = 0;
+    virtual const TimeSignature& GetTimeSignatureAt(const Time& time) const = 0;
+    virtual const TimeSignature& GetTimeSignatureAtNow() const = 0;
 
     // The play position in micro-ticks. The clock only moves once the engine ticks it; until
     // then it rests at the start.

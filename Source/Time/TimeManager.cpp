@@ -90,6 +90,18 @@ const TempoMap& TimeManager::GetTempoMap() const noexcept { return timeModel->Ge
 
 TimeSignature TimeManager::GetFirstTimeSignature() const { return GetMeterMap().GetEntryAtUTicks(0).signature; }
 
+double TimeManager::GetTempoAt(const Time& time) const { return GetTempoMap().GetSegmentAt(ToTicks(time)).bpm; }
+
+double TimeManager::GetTempoAtNow() const { return GetTempoMap().GetSegmentAt(now.Get()).bpm; }
+
+// The meter map itself only places micro-ticks; every other kind would give its first entry.
+const TimeSignature& TimeManager::GetTimeSignatureAt(const Time& time) const
+{
+    return GetMeterMap().GetEntryAt(ToTicks(time)).signature;
+}
+
+const TimeSignature& TimeManager::GetTimeSignatureAtNow() const { return GetMeterMap().GetEntryAt(now.Get()).signature; }
+
 Time TimeManager::GetNowTime() const { return now.Get(); }
 
 void TimeManager::SetNowTime(const Time& time)
@@ -176,8 +188,6 @@ Time TimeManager::ConvertTo(const Time& time, int32_t kind) const
     default: return tempo.ToTicks(time);
     }
 }
-
-double TimeManager::GetTempoAt(const Time& time) const { return GetTempoMap().GetSegmentAt(ToTicks(time)).bpm; }
 
 Time TimeManager::LengthAt(const Time& position, const Time& length, int32_t kind) const
 {

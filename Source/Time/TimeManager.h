@@ -65,6 +65,10 @@ public:
     double GetSampleRate() const override;
     const IMeterMap& GetMeterMap() const override;
     TimeSignature GetFirstTimeSignature() const override;
+    double GetTempoAt(const Time& time) const override;
+    double GetTempoAtNow() const override;
+    const TimeSignature& GetTimeSignatureAt(const Time& time) const override;
+    const TimeSignature& GetTimeSignatureAtNow() const override;
     Time GetNowTime() const override;
     // False while no transport is registered for the tick.
     bool IsTransportPlaying() const override;
@@ -129,7 +133,6 @@ public:
     Time ToSeconds(const Time& time) const;
     Time ToSamples(const Time& time) const;
     Time ConvertTo(const Time& time, int32_t kind) const;
-    double GetTempoAt(const Time& time) const;
 
     // How long `length`, starting at `position`, lasts in `kind`.
     Time LengthAt(const Time& position, const Time& length, int32_t kind) const;

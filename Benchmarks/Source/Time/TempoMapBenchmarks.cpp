@@ -14,7 +14,12 @@ public:
     double GetSampleRate() const override { return 48000.0; }
     const pryx::IMeterMap& GetMeterMap() const override { return meterMap; }
     pryx::TimeSignature GetFirstTimeSignature() const override { return {}; }
+    double GetTempoAt(const pryx::Time&) const override { return 120.0; }
+    double GetTempoAtNow() const override { return 120.0; }
+    const pryx::TimeSignature& GetTimeSignatureAt(const pryx::Time&) const override { return signature; }
+    const pryx::TimeSignature& GetTimeSignatureAtNow() const override { return signature; }
 
+    pryx::TimeSignature signature;
     pryx::MeterMap meterMap { this };
 };
 

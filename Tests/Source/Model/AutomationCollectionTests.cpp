@@ -263,6 +263,36 @@ TEST(AutomationCollection, RoundTripStaysSilentUntilParametersReturn)
     EXPECT_TRUE(scratch.GetBuffer().empty());
 }
 
+TEST(AutomationCollection, AVolumeParameterNeverTakesAnEnvelopeOfTheEmptyId)
+{
+    // A strip's volume: the numbers the empty id had in older files, and a display text.
+    const UPID volumeId(0, 0, 0, 0, {}, juce::Uuid().toString());
+    auto volume = MakeParameter(0.0, false, volumeId);
+
+    Automation tempo;
+    tempo.AddNode(0, 0.5, 1.0, false);
+    EXPECT_EQ(tempo.ReattachParameter(volume), 1);
+    EXPECT_EQ(tempo.GetParameter(), nullptr);
+
+    // A collection saved with an envelope of the old all-zero id, and that id in its list.
+    AutomationCollection old;
+    auto zero = MakeParameter(0.0, false, UPID(0, 0, 0, 0));
+    ASSERT_EQ(old.RegisterParameter(zero), 0);
+    Automation envelope(zero);
+    envelope.AddNode(10, 0.25, 1.0, false);
+    ASSERT_EQ(old.AddAutomation(envelope), 0);
+
+    AutomationCollection loaded;
+    UlvoMemoryStream stream(Save(old));
+    ASSERT_EQ(loaded.Load(&stream), pz::Result_Success);
+    ASSERT_EQ(loaded.RegisterParameter(volume), 0);
+    EXPECT_EQ(loaded.FindAutomation(volumeId), nullptr);
+    const auto kept = loaded.FindAutomation(UPID());
+    ASSERT_NE(kept, nullptr) << "the envelope reads with the empty id";
+    EXPECT_EQ(kept->GetParameter(), nullptr);
+    EXPECT_EQ(kept->GetNodes(), envelope.GetNodes());
+}
+
 TEST(AutomationCollection, DamagedChunksLeaveTheCollectionUntouched)
 {
     AutomationCollection c;

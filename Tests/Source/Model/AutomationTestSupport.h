@@ -21,11 +21,20 @@ public:
     double GetSampleRate() const override { return 44100.0; }
     const pryx::IMeterMap& GetMeterMap() const override { return meterMap; }
     pryx::TimeSignature GetFirstTimeSignature() const override { return meterMap.GetEntryAtUTicks(0).signature; }
+    // One tempo throughout; the meter map places micro-ticks only.
+    double GetTempoAt(const pryx::Time&) const override { return tempo; }
+    double GetTempoAtNow() const override { return tempo; }
+    const pryx::TimeSignature& GetTimeSignatureAt(const pryx::Time& time) const override
+    {
+        return meterMap.GetEntryAt(time).signature;
+    }
+    const pryx::TimeSignature& GetTimeSignatureAtNow() const override { return GetTimeSignatureAt(GetNowTime()); }
     pryx::Time GetNowTime() const override { return pryx::Time::FromUTicks(now); }
     bool IsTransportPlaying() const override { return playing; }
 
     int64_t now = 0;
     bool playing = false;
+    double tempo = 120.0;
     pryx::MeterMap meterMap { this };
 };
 

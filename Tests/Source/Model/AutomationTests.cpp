@@ -423,6 +423,56 @@ TEST(Automation, PersistsOutputBeforeValue)
     EXPECT_TRUE(out.GetBuffer().empty()) << "another version is refused before anything is written";
 }
 
+TEST(Automation, ANewEnvelopeCarriesTheEmptyIdOfTheTempoEnvelope)
+{
+    Automation a;
+    EXPECT_EQ(Automation::KindClassOf(a.GetUPID()), 3);
+    EXPECT_EQ(Hex(Save(a)),
+              "3B 00 00 00 00 00 00 00 6F 74 75 61 00 00 "
+              "00 00 00 00 "                                     // kind class
+              "0D 00 00 00 13 00 00 00 FF FF FF FF FF FF FF FF " // kind 13, type 19, indices -1
+              "00 00 00 00 00 00 00 00 "                         // no key, no display text
+              "8D ED B5 A0 F7 C6 B0 3E "                         // step 0.000001
+              "00 00 00 00 00 00 00 00 "                         // no nodes
+              "00");                                             // not bypassed
+}
+
+TEST(Automation, AnAllZeroIdFromOlderFilesReadsAsTheEmptyId)
+{
+    // Older files stored the empty id as 0, 0, 0, 0 without texts. A strip's volume shares
+    // those numbers but always has a display text, so it must survive the read unchanged.
+    const UPID volume(0, 0, 0, 0, {}, "5f3c1d2e-8a4b-4c6d-9e0f-1a2b3c4d5e6f");
+    struct Case
+    {
+        const char* name;
+        UPID stored;
+        UPID read;
+    };
+    const std::vector<Case> cases = {
+        { "all zeros without texts", UPID(0, 0, 0, 0), UPID() },
+        { "the empty id", UPID(), UPID() },
+        { "a strip's volume", volume, volume },
+        { "zeros with a key", UPID(0, 0, 0, 0, "gain"), UPID(0, 0, 0, 0, "gain") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Automation saved;
+        saved.SetUPID(c.stored);
+        saved.AddNode(Quarter, 0.4, 1.0, false);
+        Automation loaded;
+        UlvoMemoryStream stream(Save(saved));
+        ASSERT_EQ(loaded.Load(&stream), pz::Result_Success);
+        EXPECT_EQ(loaded.GetUPID(), c.read);
+        EXPECT_EQ(loaded.GetNodes(), saved.GetNodes());
+
+        Automation expected;
+        expected.SetUPID(c.read);
+        expected.AddNode(Quarter, 0.4, 1.0, false);
+        EXPECT_EQ(Save(loaded), Save(expected)) << "saved again with the id it was read as";
+    }
+}
+
 TEST(Automation, CorruptChunksLoadNothing)
 {
     Automation a;

@@ -2,6 +2,8 @@
 #include "Time/MeterMap.h"
 #include "Time/TempoMap.h"
 #include "Time/TimeManager.h"
+#include "Time/TimeSignature.h"
+#include "Time/Transport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,99 @@ void AddTempoChanges(TimeManager& tm)
 {
     ASSERT_TRUE(tm.GetTempoMap().SetTempoAt(Bar44, 60.0));
     ASSERT_TRUE(tm.GetTempoMap().SetTempoAt(2 * Bar44, 240.0));
+}
+
+// 4/4 for bars 1 and 2, 3/4 for bars 3 and 4 (from 8 quarters), 6/8 from bar 5 (14 quarters).
+void AddMeterChanges(TimeManager& tm)
+{
+    ASSERT_TRUE(tm.GetMeterMapForEdit().SetEntry(3, pryx::TimeSignature(3, 7)));
+    ASSERT_TRUE(tm.GetMeterMapForEdit().SetEntry(5, pryx::TimeSignature(6, 8)));
+}
+
+struct InForce
+{
+    double bpm;
+    int32_t numerator;
+    int32_t beatCode;
+};
+
+TEST(TimeManager, TempoAndSignatureInForceAtTimesOfEveryKind)
+{
+    struct Case
+    {
+        const char* what;
+        Time time;
+        InForce expected;
+    };
+    // In seconds, at 120, 60 and 240 bpm: bar 2 starts at 2 s, bar 3 at 6 s, bar 5 at 7.5 s.
+    const std::vector<Case> cases = {
+        { "the start", Time::FromUTicks(0), { 120.0, 4, 7 } },
+        { "before the start", Time::FromUTicks(-Quarter), { 120.0, 4, 7 } },
+        { "a micro-tick before bar 2", Time::FromUTicks(Bar44 - 1), { 120.0, 4, 7 } },
+        { "bar 2 in micro-ticks", Time::FromUTicks(Bar44), { 60.0, 4, 7 } },
+        { "bar 2 in seconds", Time::FromSeconds(2.0), { 60.0, 4, 7 } },
+        { "a sample before bar 3", Time::FromSamples(int32_t(6 * 44100 - 1)), { 60.0, 4, 7 } },
+        { "bar 3 in samples", Time::FromSamples(int32_t(6 * 44100)), { 240.0, 3, 7 } },
+        { "bar 3 in seconds", Time::FromSeconds(6.0), { 240.0, 3, 7 } },
+        { "a micro-tick before bar 5", Time::FromUTicks(14 * Quarter - 1), { 240.0, 3, 7 } },
+        { "bar 5 in seconds", Time::FromSeconds(7.5), { 240.0, 6, 8 } },
+        { "long after, in samples", Time::FromSamples(int32_t(60 * 44100)), { 240.0, 6, 8 } },
+        { "an invalid time answers for the start", Time::MakeInvalid(), { 120.0, 4, 7 } },
+    };
+    TimeManager tm;
+    AddTempoChanges(tm);
+    AddMeterChanges(tm);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tm.GetTempoAt(c.time), c.expected.bpm);
+        const pryx::TimeSignature& signature = tm.GetTimeSignatureAt(c.time);
+        EXPECT_EQ(signature.GetNumerator(), c.expected.numerator);
+        EXPECT_EQ(signature.GetBeatCode(), c.expected.beatCode);
+    }
+    EXPECT_EQ(tm.GetFirstTimeSignature(), pryx::TimeSignature(4, 7));
+}
+
+TEST(TimeManager, TempoAndSignatureAtNowFollowTheLocates)
+{
+    TimeManager tm;
+    AddTempoChanges(tm);
+    AddMeterChanges(tm);
+    tm.OnEngineStarted();
+    pryx::Transport transport(tm);
+    EXPECT_EQ(tm.GetTempoAtNow(), 120.0);
+    EXPECT_EQ(tm.GetTimeSignatureAtNow().GetNumerator(), 4);
+
+    struct Case
+    {
+        const char* what;
+        Time target;
+        InForce expected;
+    };
+    const std::vector<Case> cases = {
+        { "into bar 2 in micro-ticks", Time::FromUTicks(Bar44 + Quarter), { 60.0, 4, 7 } },
+        { "into bar 4 in seconds", Time::FromSeconds(7.0), { 240.0, 3, 7 } },
+        { "into bar 5 in samples", Time::FromSamples(int32_t(8 * 44100)), { 240.0, 6, 8 } },
+        { "back to the start", Time::FromUTicks(0), { 120.0, 4, 7 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(transport.Locate(c.target, 1, false, false, false), 0);
+        EXPECT_EQ(tm.GetTempoAtNow(), c.expected.bpm);
+        const pryx::TimeSignature& signature = tm.GetTimeSignatureAtNow();
+        EXPECT_EQ(signature.GetNumerator(), c.expected.numerator);
+        EXPECT_EQ(signature.GetBeatCode(), c.expected.beatCode);
+    }
+
+    // While the engine is stopped a locate waits for the next start, and so do the answers.
+    tm.OnEngineStopped();
+    ASSERT_EQ(transport.Locate(Time::FromSeconds(7.0), 1, false, false, false), 0);
+    EXPECT_EQ(tm.GetTempoAtNow(), 120.0);
+    EXPECT_EQ(tm.GetTimeSignatureAtNow().GetNumerator(), 4);
+    tm.OnEngineStarted();
+    EXPECT_EQ(tm.GetTempoAtNow(), 240.0);
+    EXPECT_EQ(tm.GetTimeSignatureAtNow().GetNumerator(), 3);
 }
 
 TEST(TimeManager, SampleRateFallsBackTo44100WithoutADevice)

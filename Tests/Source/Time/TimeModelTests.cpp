@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,29 @@ TEST(TimeModel, TimoChunkRoundTripsTempoAndMeter)
     EXPECT_EQ(other.Tempos(), f.Tempos());
     EXPECT_DOUBLE_EQ(other.model.GetTempoMap().GetSegmentAtTicks(5 * Quarter).bpm, 140.0);
     EXPECT_EQ(other.model.GetMeterMap().GetEntries().size(), 1u);
+}
+
+TEST(TimeModel, TheTempoEnvelopeIsSavedWithTheEmptyIdAndOlderZeroIdsStillOpen)
+{
+    Fixture f;
+    f.model.AddTempoStepAt(4 * Quarter, 140.0);
+    UlvoMemoryStream stream;
+    ASSERT_EQ(f.model.SaveObject(&stream, true), pz::Result_Success);
+    auto bytes = stream.GetBuffer();
+    // The "auto" body starts at 28: the kind class, then the id.
+    constexpr size_t IdOffset = 28 + 4;
+    EXPECT_EQ(Hex(std::vector<uint8_t>(bytes.begin() + 28, bytes.begin() + IdOffset + 24)),
+              "03 00 00 00 0D 00 00 00 13 00 00 00 FF FF FF FF FF FF FF FF 00 00 00 00 00 00 00 00");
+
+    // Older files carry 0, 0, 0, 0 there.
+    std::fill(bytes.begin() + IdOffset, bytes.begin() + IdOffset + 16, uint8_t(0));
+    Fixture other;
+    UlvoMemoryStream in(bytes);
+    ASSERT_EQ(other.model.Load(&in), pz::Result_Success);
+    EXPECT_EQ(other.Times(), f.Times());
+    EXPECT_EQ(other.Tempos(), f.Tempos());
+    EXPECT_EQ(other.model.GetTempoAutomation()->GetUPID(), pryx::UPID());
+    EXPECT_EQ(other.model.GetTempoAutomation()->GetKindClass(), 3);
 }
 
 TEST(TimeModel, LoadingAnEmptyTempoEnvelopeGives120AndCorruptChunksChangeNothing)
