@@ -22,8 +22,13 @@ bool Start(IAppConfig& config, const juce::String& welcome);
 // or by switching debug logging off.
 void Stop();
 
+// Writes now what other threads have handed over (the message thread does so on a timer anyway).
+// Message thread only.
+void WriteWaitingTexts();
+
 // The engine's handler: notices at debug level, failed checks at error and warning level. Without an
-// open log the text is dropped.
+// open log the text is dropped. Off the message thread the text waits for the message thread, so that
+// an audio thread never writes to the file.
 void WriteEngineText(zb::NoticeKind kind, const char* text) noexcept;
 // JACK's messages, at debug level.
 void WriteJackText(const char* text) noexcept;

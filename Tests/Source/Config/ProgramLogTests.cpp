@@ -5,6 +5,8 @@
 #include "core/Notice.h"
 #include "effects/metadata/EffectMetadataManager.h"
 
+#include <thread>
+
 namespace pryx::test
 {
 namespace
@@ -92,6 +94,42 @@ TEST_F(ProgramLogTest, StopHandsTheEngineTextsBackToTheConsole)
     EXPECT_EQ(zb::getNoticeHandler(), nullptr);
     EXPECT_EQ(ConsoleOutputOf([] { zb::notice("AudioEngine: on the console\n"); }), "AudioEngine: on the console\n");
     EXPECT_FALSE(LogLines().contains("DEBUG: AudioEngine: on the console"));
+}
+
+TEST_F(ProgramLogTest, TextsFromOtherThreadsReachTheFileOnlyThroughTheMessageThread)
+{
+    auto config = Started();
+    ASSERT_TRUE(ProgramLog::Start(*config, "Ostra under test"));
+
+    std::thread audio([] {
+        zb::notice("AudioEngine: from the audio thread\n");
+        zb::reportAssertionFailure("n <= len", "Buffer.cpp", 9, "Buffer::write", "n: %u", 7u);
+    });
+    audio.join();
+    EXPECT_FALSE(LogLines().contains("DEBUG: AudioEngine: from the audio thread"));
+
+    ProgramLog::WriteWaitingTexts();
+    const auto lines = LogLines();
+    EXPECT_TRUE(lines.contains("DEBUG: AudioEngine: from the audio thread")) << LogFile().loadFileAsString();
+    EXPECT_TRUE(lines.contains("ERROR: ASSERTION FAILED: n: 7  ")) << LogFile().loadFileAsString();
+}
+
+TEST_F(ProgramLogTest, AFloodFromAnotherThreadDropsTextsAndSaysHowMany)
+{
+    auto config = Started();
+    ASSERT_TRUE(ProgramLog::Start(*config, "Ostra under test"));
+
+    std::thread audio([] {
+        for (int i = 0; i < 100; ++i)
+            zb::notice("AudioEngine: text %d\n", i);
+    });
+    audio.join();
+    ProgramLog::WriteWaitingTexts();
+
+    const auto log = LogFile().loadFileAsString();
+    EXPECT_TRUE(log.contains("DEBUG: AudioEngine: text 0")) << log;
+    EXPECT_FALSE(log.contains("DEBUG: AudioEngine: text 99")) << log;
+    EXPECT_TRUE(log.contains("texts written off the message thread were dropped")) << log;
 }
 
 TEST_F(ProgramLogTest, ALogFromAnEarlierRunIsKeptAndAppendedTo)
