@@ -22,6 +22,12 @@ function(pryx_juce_pch target)
   endif()
 endfunction()
 
+# Test code itself needs neither full optimisation nor full debug information: line tables keep
+# backtraces readable, and it compiles in about half the time. The code under test keeps its flags.
+function(pryx_test_code_flags target)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+endfunction()
+
 # A test program, with JUCE when it links it. Call after pryx_warnings: the options below must
 # come after -Wall.
 function(pryx_test_pch target)
@@ -30,6 +36,7 @@ function(pryx_test_pch target)
   # (false positives of -Warray-bounds and friends in basic_string's operator+).
   target_compile_options(${target} PRIVATE
     -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+  pryx_test_code_flags(${target})
   if(NOT ARG_WITH_JUCE)
     target_precompile_headers(${target} PRIVATE ${PRYX_STD_PCH} ${PRYX_TEST_PCH})
     return()

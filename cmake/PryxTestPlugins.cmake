@@ -75,7 +75,9 @@ function(pryx_add_asan_plugin_tests name folder)
   target_include_directories(${name} SYSTEM BEFORE PRIVATE
     ${CMAKE_SOURCE_DIR}/Lib/PryxShared/ThirdPartyShims/vst2)
   target_include_directories(${name} SYSTEM PRIVATE ${PRYX_FST_INCLUDE_DIR})
-  target_compile_options(${name} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+  # JUCE's own sources are compiled here too; their deprecation notices about fst are not ours.
+  target_compile_options(${name} PRIVATE -fsanitize=address -fno-omit-frame-pointer -Wno-deprecated-declarations)
+  pryx_test_code_flags(${name})
   target_link_options(${name} PRIVATE -fsanitize=address)
   add_dependencies(${name} pryx_test_plugins)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
