@@ -121,7 +121,11 @@ void PluginProcessor::ReleaseInstance()
     instance.reset();
     vst3Component = nullptr;
     vst3Controller = nullptr;
+    vst2Effect = nullptr;
     audioUnitClient = nullptr;
+    pinMainChannels = 0;
+    pinSidechainChannels = 0;
+    pinSidechainEnabled.store(false);
 }
 
 //==============================================================================
@@ -177,13 +181,16 @@ void PluginProcessor::ReadClientInterfaces()
     struct Visitor final : juce::ExtensionsVisitor
     {
         void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+        void visitVSTClient(const VSTClient& client) override { effect = client.getAEffectPtr(); }
         void visitAudioUnitClient(const AudioUnitClient& client) override { audioUnit = client.getAudioUnitHandle(); }
         Steinberg::Vst::IComponent* component = nullptr;
+        AEffect* effect = nullptr;
         void* audioUnit = nullptr;
     } visitor;
     hosted->getExtensions(visitor);
     // JUCE 7 hands out only the VST3 component; the edit controller stays unknown.
     vst3Component = visitor.component;
+    vst2Effect = visitor.effect;
     audioUnitClient = visitor.audioUnit;
 }
 
@@ -201,6 +208,24 @@ void PluginProcessor::ResetBusLayout()
         if (auto* bus = instance->getBus(input, 0))
             if (bus->getCurrentLayout() == juce::AudioChannelSet::mono() && bus->isLayoutSupported(stereo))
                 bus->setCurrentLayout(stereo);
+
+    // A VST2 effect's side-chain pins follow its main input pins on its one input bus. Routing that
+    // bus as a whole would give it nothing, so the pins are split: the main input gets as many as
+    // there are main outputs, the side-chain the rest, off until switched on.
+    pinMainChannels = 0;
+    pinSidechainChannels = 0;
+    pinSidechainEnabled.store(false);
+    if (vst2Effect != nullptr && !GetDescription().isInstrument && instance->getBusCount(true) == 1
+        && instance->getBusCount(false) >= 1)
+    {
+        const int inputs = instance->getChannelCountOfBus(true, 0);
+        const int outputs = instance->getChannelCountOfBus(false, 0);
+        if ((outputs == 1 || outputs == 2) && inputs > outputs)
+        {
+            pinMainChannels = outputs;
+            pinSidechainChannels = inputs - outputs;
+        }
+    }
     GetSampleFifo().Clear();
 }
 
@@ -226,12 +251,20 @@ juce::AudioProcessor::Bus* PluginProcessor::GetSidechainInputBus() const
 
 bool PluginProcessor::IsSidechainEnabled() const
 {
+    if (pinSidechainChannels > 0)
+        return pinSidechainEnabled.load();
     auto* bus = GetSidechainInputBus();
     return bus != nullptr && bus->getCurrentLayout().size() > 0;
 }
 
 void PluginProcessor::SetSidechainEnabled(bool enable)
 {
+    // The pins stay connected either way; the audio pass feeds them silence while it is off.
+    if (pinSidechainChannels > 0)
+    {
+        pinSidechainEnabled.store(enable);
+        return;
+    }
     auto* bus = GetSidechainInputBus();
     if (bus == nullptr)
         return;
@@ -392,34 +425,47 @@ void PluginProcessor::RouteInputs(const juce::AudioBuffer<float>& block)
     workBuffer.clear();
     if (instance->isSuspended())
         return;
-    const int samples = workBuffer.getNumSamples();
+    if (pinSidechainChannels > 0)
+    {
+        const int sidechainPin = RouteBusInput(block, 0, 0, pinMainChannels);
+        if (pinSidechainEnabled.load(std::memory_order_relaxed))
+            RouteBusInput(block, 2, sidechainPin, pinSidechainChannels);
+        return;
+    }
     const bool wavesInstrument = IsVendorWaves() && audioUnitClient != nullptr && GetDescription().isInstrument;
     int source = 0;
     int dest = 0;
     for (int j = 0; j < instance->getBusCount(true); ++j)
     {
         const int width = instance->getChannelCountOfBus(true, j);
-        if (width == 0)
-            continue;
-        if (width == 1 && dest < workBuffer.getNumChannels())
+        // Mono and stereo buses only; a bus of any other width copies nothing.
+        if ((width == 1 || width == 2) && dest + width <= workBuffer.getNumChannels())
         {
-            auto* out = workBuffer.getWritePointer(dest);
-            for (int i = 0; i < samples; ++i)
-                out[i] = (ReadChannel(block, source, i) + ReadChannel(block, source + 1, i)) * 0.5f;
-            dest += 1;
-            source += 2;
-        }
-        else if (width == 2 && dest + 1 < workBuffer.getNumChannels())
-        {
-            for (int c = 0; c < 2; ++c)
-                if (source + c < block.getNumChannels())
-                    workBuffer.copyFrom(dest + c, 0, block, source + c, 0, samples);
-            dest += 2;
+            dest = RouteBusInput(block, source, dest, width);
             source += 2;
         }
         if (wavesInstrument)
             source = 0;
     }
+}
+
+int PluginProcessor::RouteBusInput(const juce::AudioBuffer<float>& block, int source, int dest, int width)
+{
+    const int samples = workBuffer.getNumSamples();
+    const int end = std::min(dest + width, workBuffer.getNumChannels());
+    if (width == 1 && dest < end)
+    {
+        auto* out = workBuffer.getWritePointer(dest);
+        for (int i = 0; i < samples; ++i)
+            out[i] = (ReadChannel(block, source, i) + ReadChannel(block, source + 1, i)) * 0.5f;
+    }
+    else if (width > 1)
+    {
+        for (int c = 0; c < 2 && dest + c < end; ++c)
+            if (source + c < block.getNumChannels())
+                workBuffer.copyFrom(dest + c, 0, block, source + c, 0, samples);
+    }
+    return dest + width;
 }
 
 void PluginProcessor::RouteOutputs(juce::AudioBuffer<float>& block)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The processor that hosts one plug-in instance of another maker (VST3 through JUCE's format
-// layer, or any juce::AudioProcessor handed to SetInstance). It keeps the instance to one main
+// The processor that hosts one plug-in instance of another maker (VST2 and VST3 through JUCE's
+// format layer, or any juce::AudioProcessor handed to SetInstance). It keeps the instance to one main
 // stereo input and output plus an optional side-chain input, feeds it each block's audio and MIDI,
 // keeps a latency-aligned dry path while bypassed and runs the instance's tail out on silence,
 // one block per audio pass, after bypass is switched on. Its state is the "plug" chunk.
@@ -71,11 +71,15 @@ public:
     const juce::MemoryBlock& GetSavedState() const noexcept { return savedState; }
     Steinberg::Vst::IComponent* GetVST3Component() const noexcept { return vst3Component; }
     Steinberg::Vst::IEditController* GetVST3Controller() const noexcept { return vst3Controller; }
+    AEffect* GetVST2Effect() const noexcept { return vst2Effect; }
 
     // ---- Buses -----------------------------------------------------------------------------
+    // A VST2 plug-in has no buses of its own: JUCE shows all its input pins as one bus. An effect
+    // with more input pins than output pins takes its main input on the first pins (as many as it
+    // has outputs) and its side-chain on the rest; it then has no side-chain bus, but a side-chain.
     void ResetBusLayout();
     juce::AudioProcessor::Bus* GetSidechainInputBus() const;
-    bool HasSidechain() const { return GetSidechainInputBus() != nullptr; }
+    bool HasSidechain() const { return GetSidechainInputBus() != nullptr || pinSidechainChannels > 0; }
     bool IsSidechainEnabled() const;
     void SetSidechainEnabled(bool enable);
     void PrepareInstance();
@@ -160,6 +164,9 @@ private:
     void RequestInitialisation();
     int WorkChannels() const;
     void RouteInputs(const juce::AudioBuffer<float>& block);
+    // Fills `width` work channels from `dest` with block channels `source` and `source` + 1: a mono
+    // target takes their mean, a wider one the pair and silence past it. Answers the next work channel.
+    int RouteBusInput(const juce::AudioBuffer<float>& block, int source, int dest, int width);
     void RouteOutputs(juce::AudioBuffer<float>& block);
     void RunTailBlock(int samples);
     void PrimeBypassDelay();
@@ -171,6 +178,12 @@ private:
     void* audioUnitClient = nullptr;
     Steinberg::Vst::IComponent* vst3Component = nullptr;
     Steinberg::Vst::IEditController* vst3Controller = nullptr;
+    AEffect* vst2Effect = nullptr;
+    // The side-chain pins of a VST2 effect's single input bus (see ResetBusLayout): the main input
+    // takes its first pinMainChannels, the side-chain the pinSidechainChannels after them.
+    int pinMainChannels = 0;
+    int pinSidechainChannels = 0;
+    std::atomic<bool> pinSidechainEnabled { false };
     std::map<int, juce::String> noteNames;
     juce::AudioBuffer<float> workBuffer;
     juce::AudioBuffer<float> tailBuffer;

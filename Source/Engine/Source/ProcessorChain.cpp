@@ -769,8 +769,7 @@ pz::Result ProcessorChain::GatherSideInput(Processor& member, int samples, const
     }
     pz::Result result = pz::Result_Success;
     bool fed = false;
-    const auto* bus = plugin->GetSidechainInputBus();
-    if ((bus != nullptr && bus->getNumberOfChannels() > 0) || !plugin->HasInstance())
+    if (plugin->IsSidechainEnabled() || !plugin->HasInstance())
     {
         sideBuffer.setSize(2, samples, false, false, true);
         sideBuffer.clear();
