@@ -4,12 +4,14 @@
 #include "Model/MediaClipVector.h"
 #include "Model/MidiControllerTable.h"
 #include "PryxShared/Platform/FileReplace.h"
+#include "PryxShared/Utils/Log.h"
 #include "Time/ITimeManager.h"
 #include "Time/MeterMap.h"
 #include "UlvoPersistLog.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +67,38 @@ void MatchNotePairs(juce::MidiMessageSequence& sequence)
         const auto& on = noteOn->message;
         noteOn->noteOffObject = sequence.addEvent(juce::MidiMessage(0x80 + on.getChannel() - 1, on.getNoteNumber(), 0, time));
     }
+}
+
+bool HasStatusByteAsData(const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    if (message.getRawDataSize() < 1 || data[0] < 0x80 || data[0] >= 0xF0)
+        return false;
+    return std::any_of(data + 1, data + message.getRawDataSize(), [](uint8_t b) { return b >= 0x80; });
+}
+
+// Takes out End-of-Track events: the file writer ends the track with one of its own, and one
+// left inside a track hides every event after it from strict readers. False when a time lies
+// outside 0..MaxMidiFileTick, where the writer's delta times would overflow; with `clamp` such a
+// time is moved to the nearer bound instead.
+bool PrepareTrackForWriting(juce::MidiMessageSequence& sequence, bool clamp)
+{
+    for (int i = sequence.getNumEvents(); --i >= 0;)
+    {
+        auto& message = sequence.getEventPointer(i)->message;
+        if (message.isEndOfTrackMetaEvent())
+        {
+            sequence.deleteEvent(i, false);
+            continue;
+        }
+        const double tick = std::round(message.getTimeStamp());
+        if (tick >= 0.0 && tick <= MidiClip::MaxMidiFileTick)
+            continue;
+        if (!clamp)
+            return false;
+        message.setTimeStamp(tick > 0.0 ? MidiClip::MaxMidiFileTick : 0.0);
+    }
+    return true;
 }
 
 // One message time rescaled by a stretch.
@@ -620,15 +654,44 @@ pz::Result MidiClip::ImportMidiFile(const juce::String& path)
         return pz::Result_Error;
     }
 
+    // Refused whole rather than cut: an event the clip could not write back out would otherwise
+    // be lost or moved without the user knowing. A track's End-of-Track does not count.
+    double latest = 0.0;
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+        for (const auto* holder : *midiFile.getTrack(t))
+            if (!holder->message.isEndOfTrackMetaEvent())
+                latest = std::max(latest, holder->message.getTimeStamp());
+    if (latest > MaxMidiFileTick)
+    {
+        pz::Error::LogText(pz::Error::LogLevel::Error,
+                           "MIDI file import refused: " + file.getFullPathName().toStdString() + " has an event at tick "
+                               + juce::String(latest, 0).toStdString() + ", past the last tick "
+                               + juce::String(MaxMidiFileTick, 0).toStdString() + " a track can hold");
+        pz::Error::LogResult(pz::Result_OutOfRange, SourcePath, "pryx::MidiClip::ImportMidiFile", __LINE__);
+        return pz::Result_OutOfRange;
+    }
+
     const double scale = ModelTicksPerQuarter() * UTicksPerTick / static_cast<double>(division);
     juce::MidiMessageSequence merged;
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
     {
-        juce::MidiMessageSequence track(*midiFile.getTrack(t));
-        for (int i = 0; i < track.getNumEvents(); ++i)
+        juce::MidiMessageSequence track;
+        for (const auto* holder : *midiFile.getTrack(t))
         {
-            auto& message = track.getEventPointer(i)->message;
-            message.setTimeStamp(message.getTimeStamp() * scale);
+            const auto& message = holder->message;
+            // Where a track stops is no event of the clip; the export ends its track itself.
+            if (message.isEndOfTrackMetaEvent())
+                continue;
+            // The reader takes any byte after a channel status as data; one with its top bit set
+            // is a damaged file, and no strict reader would take it back from an export.
+            if (HasStatusByteAsData(message))
+            {
+                pz::Error::LogText(pz::Error::LogLevel::Error, "MIDI file import refused: " + file.getFullPathName().toStdString()
+                                                                   + " has a channel message with a data byte of 128 or more");
+                pz::Error::LogResult(pz::Result_BadRead, SourcePath, "pryx::MidiClip::ImportMidiFile", __LINE__);
+                return pz::Result_BadRead;
+            }
+            track.addEvent(juce::MidiMessage(message, message.getTimeStamp() * scale));
         }
         merged.addSequence(track, 0.0);
     }
@@ -653,6 +716,15 @@ bool MidiClip::ExportMidiFile(const juce::String& path) const
     if (!EventsAsSequence(ticksPerQuarter, sequence))
         return false;
     AddControllerAutomationToSequence(sequence);
+    if (!PrepareTrackForWriting(sequence, false))
+    {
+        pz::Error::LogText(pz::Error::LogLevel::Error,
+                           "MIDI file export refused: the clip has an event before tick 0 or past tick "
+                               + juce::String(MaxMidiFileTick, 0).toStdString() + " at " + juce::String(ticksPerQuarter, 0).toStdString()
+                               + " ticks per quarter note");
+        pz::Error::LogResult(pz::Result_OutOfRange, SourcePath, "pryx::MidiClip::ExportMidiFile", __LINE__);
+        return false;
+    }
     midiFile.addTrack(sequence);
 
     // Built in memory and swapped in whole, so a failed write never leaves a half file behind.
@@ -671,6 +743,8 @@ juce::String MidiClip::GetAssetMD5() const
     juce::MidiMessageSequence sequence;
     if (!EventsAsSequence(ticksPerQuarter, sequence))
         return {};
+    // No file is written: a time out of range only needs to stay clear of the writer's overflow.
+    PrepareTrackForWriting(sequence, true);
     midiFile.addTrack(sequence);
     juce::MemoryOutputStream bytes(256);
     midiFile.writeTo(bytes, 1);

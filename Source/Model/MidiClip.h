@@ -34,6 +34,9 @@ public:
     // Bounds on what an imported file may hold; larger files are refused, not truncated.
     static constexpr int64_t MaxMidiFileBytes = 4 * 1024 * 1024;
     static constexpr int MaxMidiFileEvents = 500000;
+    // The latest file tick an event may have, read or written: every delta time then fits the
+    // four bytes a variable-length quantity may take, and their sum a signed 32-bit integer.
+    static constexpr double MaxMidiFileTick = 0x0FFFFFFF;
 
     // No event collection until one is loaded, imported or set.
     MidiClip();
@@ -95,8 +98,11 @@ public:
     std::vector<MidiControllerDescriptor> GetControllerDescriptors() const;
 
     // Standard MIDI File exchange. A refused file (missing, unreadable, frame-based, truncated, too
-    // large) leaves the clip as it was and gives an error result.
+    // large, an event past MaxMidiFileTick) leaves the clip as it was and gives an error result.
+    // End-of-Track events mark where a track stops; they never become events of the clip.
     pz::Result ImportMidiFile(const juce::String& path);
+    // One track ended by one End-of-Track event. A clip with an event outside 0..MaxMidiFileTick
+    // at its resolution is refused: false, and nothing is written.
     bool ExportMidiFile(const juce::String& path) const;
 
 private:

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -84,6 +88,145 @@ juce::MemoryBlock MidiFileBytes(const std::vector<juce::MidiMessageSequence>& tr
     juce::MemoryOutputStream out;
     EXPECT_TRUE(midi.writeTo(out, 1));
     return out.getMemoryBlock();
+}
+
+// ---- Reading a file back with an independent reader ---------------------------------------------
+
+struct FileEvent
+{
+    int track = 0;
+    int64_t tick = 0;
+    int64_t delta = 0;
+    std::string type;
+    std::string bytes; // hex, as in the track chunk after the delta time
+};
+
+struct ReadBack
+{
+    std::string failure; // empty when the reader took the whole file
+    int format = -1;
+    int division = 0;
+    int tracks = 0;
+    std::vector<FileEvent> events;
+};
+
+// The file as Debian's mido reads it (Tests/Support/midi_dump.py): a reader that shares no code
+// with JUCE's and refuses what the format does not allow.
+ReadBack ReadWithMido(const juce::File& file)
+{
+    ReadBack result;
+    // Debian's own interpreter: python3-mido is installed for it, whatever python3 is first on PATH.
+    const juce::File python("/usr/bin/python3");
+    const auto script = juce::File(PRYX_SOURCE_DIR).getChildFile("Tests/Support/midi_dump.py");
+    if (!python.existsAsFile())
+    {
+        result.failure = "/usr/bin/python3 is missing; tools/deps.sh installs it with python3-mido";
+        return result;
+    }
+    juce::ChildProcess process;
+    if (!process.start(juce::StringArray { python.getFullPathName(), "-W", "ignore", script.getFullPathName(), file.getFullPathName() },
+                       juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        result.failure = "cannot start /usr/bin/python3";
+        return result;
+    }
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(30000);
+    if (const auto code = process.getExitCode(); code != 0)
+    {
+        result.failure = (code == 2 ? "python3-mido is missing; tools/deps.sh installs it: " : "mido refused the file: ")
+                         + output.trim().toStdString();
+        return result;
+    }
+    for (const auto& line : juce::StringArray::fromLines(output.trim()))
+    {
+        const auto fields = juce::StringArray::fromTokens(line, " ", "");
+        if (fields.size() == 4 && fields[0] == "header")
+        {
+            result.format = fields[1].getIntValue();
+            result.division = fields[2].getIntValue();
+            result.tracks = fields[3].getIntValue();
+        }
+        else if (fields.size() == 5)
+            result.events.push_back({ fields[0].getIntValue(), fields[1].getLargeIntValue(), fields[2].getLargeIntValue(),
+                                      fields[3].toStdString(), fields[4].toStdString() });
+        else
+            result.failure = "unexpected reader output: " + line.toStdString();
+    }
+    return result;
+}
+
+using TimedBytes = std::multiset<std::pair<int64_t, std::string>>;
+
+// Every event of the file but the End-of-Track events, at its absolute tick.
+TimedBytes ContentsOf(const ReadBack& file)
+{
+    TimedBytes contents;
+    for (const auto& e : file.events)
+        if (e.type != "end_of_track")
+            contents.emplace(e.tick, e.bytes);
+    return contents;
+}
+
+// What the clip holds, at its file ticks: its events and notes, then its controller automation.
+TimedBytes ContentsOf(const MidiClip& clip)
+{
+    juce::MidiMessageSequence sequence;
+    if (const auto collection = clip.GetEventCollection())
+    {
+        EXPECT_EQ(collection->exportToSequence(sequence, clip.GetTicksPerQuarter()), pz::Result_Success);
+    }
+    clip.AddControllerAutomationToSequence(sequence);
+    TimedBytes contents;
+    for (const auto* holder : sequence)
+        contents.emplace(std::llround(holder->message.getTimeStamp()),
+                         juce::String::toHexString(holder->message.getRawData(), holder->message.getRawDataSize(), 0).toStdString());
+    return contents;
+}
+
+// Each track ends with its one End-of-Track event, and every delta time fits four bytes.
+void ExpectWellFormedTracks(const ReadBack& file, const std::string& name)
+{
+    std::map<int, int> ends;
+    std::map<int, size_t> lastOfTrack;
+    for (size_t i = 0; i < file.events.size(); ++i)
+    {
+        const auto& e = file.events[i];
+        EXPECT_LE(e.delta, 0x0FFFFFFF) << name << ": event " << i;
+        EXPECT_GE(e.delta, 0) << name << ": event " << i;
+        lastOfTrack[e.track] = i;
+        if (e.type == "end_of_track")
+            ++ends[e.track];
+    }
+    for (int t = 0; t < file.tracks; ++t)
+    {
+        EXPECT_EQ(ends[t], 1) << name << ": track " << t;
+        ASSERT_TRUE(lastOfTrack.count(t) != 0) << name << ": track " << t << " is empty";
+        EXPECT_EQ(file.events[lastOfTrack[t]].type, "end_of_track") << name << ": track " << t;
+    }
+}
+
+int64_t EndOfTrackTick(const ReadBack& file)
+{
+    for (const auto& e : file.events)
+        if (e.type == "end_of_track")
+            return e.tick;
+    return -1;
+}
+
+bool HoldsEndOfTrack(const MidiClip& clip)
+{
+    if (const auto collection = clip.GetEventCollection())
+        for (const auto& event : collection->getAllEvents())
+            for (const auto& message : event->GetMessages())
+                if (message.isEndOfTrackMetaEvent())
+                    return true;
+    return false;
+}
+
+juce::File Fixture(const char* name)
+{
+    return juce::File(PRYX_SOURCE_DIR).getChildFile("Tests/Source/Model/Fixtures").getChildFile(name);
 }
 
 class MidiClipFileTest : public ::testing::Test
@@ -471,6 +614,161 @@ TEST_F(MidiClipFileTest, BadFilesAreRefusedAndChangeNothing)
     EXPECT_FALSE(clip.ExportMidiFile("relative.mid"));
     EXPECT_NE(clip.ImportMidiFile(folder.getChildFile("missing.mid").getFullPathName()), pz::Result_Success);
     EXPECT_EQ(EventKeys(clip), before);
+}
+
+TEST_F(MidiClipFileTest, ImportedTypeOneFileExportsEveryEventInOneTerminatedTrack)
+{
+    const auto source = Fixture("type1-three-tracks.mid");
+    const auto original = ReadWithMido(source);
+    ASSERT_EQ(original.failure, "");
+    ASSERT_EQ(original.tracks, 3);
+
+    MidiClip clip;
+    ASSERT_EQ(clip.ImportMidiFile(source.getFullPathName()), pz::Result_Success);
+    EXPECT_FALSE(HoldsEndOfTrack(clip));
+    const auto target = folder.getChildFile("out.mid");
+    ASSERT_TRUE(clip.ExportMidiFile(target.getFullPathName()));
+
+    const auto exported = ReadWithMido(target);
+    ASSERT_EQ(exported.failure, "");
+    EXPECT_EQ(exported.format, 1);
+    EXPECT_EQ(exported.division, 480);
+    EXPECT_EQ(exported.tracks, 1);
+    ExpectWellFormedTracks(exported, "type1");
+    // Tempo, time signature, program, notes, volume and pitch bend of all three tracks, each at
+    // its own tick; the three End-of-Track events give way to one at the last event.
+    EXPECT_EQ(exported.events.size(), original.events.size() - 2);
+    EXPECT_EQ(ContentsOf(exported), ContentsOf(original));
+    EXPECT_EQ(ContentsOf(exported), ContentsOf(clip));
+    EXPECT_EQ(EndOfTrackTick(exported), 5640);
+}
+
+TEST_F(MidiClipFileTest, FileWithEventsPastTheLastWritableTickIsRefused)
+{
+    MidiClip clip(SampleSequence());
+    const auto before = EventKeys(clip);
+    EXPECT_EQ(clip.ImportMidiFile(Fixture("smf-tempo-time-int-overflow.mid").getFullPathName()), pz::Result_OutOfRange);
+    EXPECT_EQ(EventKeys(clip), before);
+    EXPECT_EQ(clip.GetTicksPerQuarter(), 960.0);
+
+    // The clip it left behind still exports to a file the other reader takes whole.
+    const auto target = folder.getChildFile("out.mid");
+    ASSERT_TRUE(clip.ExportMidiFile(target.getFullPathName()));
+    const auto exported = ReadWithMido(target);
+    ASSERT_EQ(exported.failure, "");
+    ExpectWellFormedTracks(exported, "after refusal");
+    EXPECT_EQ(ContentsOf(exported), ContentsOf(clip));
+}
+
+TEST_F(MidiClipFileTest, ImportBoundsEventTimesAndDropsEndOfTrack)
+{
+    constexpr double last = MidiClip::MaxMidiFileTick;
+    auto note = [](int pitch, double on, double off) {
+        juce::MidiMessageSequence s;
+        s.addEvent(juce::MidiMessage(0x90, pitch, 100, on));
+        s.addEvent(juce::MidiMessage(0x80, pitch, 0, off));
+        return s;
+    };
+    auto withEnd = [](juce::MidiMessageSequence s, double end) {
+        s.addEvent(juce::MidiMessage::endOfTrack(), end);
+        return s;
+    };
+    auto damaged = note(60, 0.0, 480.0);
+    damaged.addEvent(juce::MidiMessage(0xA0, 0xFB, 0x10, 240.0)); // aftertouch whose data byte is a status byte
+    auto endInside = note(60, 200.0, 300.0);
+    endInside.addEvent(juce::MidiMessage(juce::MidiMessage::endOfTrack(), 100.0));
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::MidiMessageSequence> tracks;
+        pz::Result result;
+        int notes;
+    };
+    const std::vector<Case> cases {
+        { "End-of-Track inside a track", { endInside, note(62, 0.0, 480.0) }, pz::Result_Success, 2 },
+        { "note ending at the last tick", { note(60, last - 960.0, last) }, pz::Result_Success, 1 },
+        { "End-of-Track past the last tick", { withEnd(note(60, 0.0, 960.0), last + 960.0) }, pz::Result_Success, 1 },
+        // Two deltas, each within four bytes, that add up past the last tick.
+        { "note ending past the last tick", { note(60, 134217728.0, last + 1.0), note(62, 0.0, 480.0) }, pz::Result_OutOfRange, 0 },
+        { "data byte with its top bit set", { note(62, 0.0, 480.0), damaged }, pz::Result_BadRead, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        MidiClip clip(SampleSequence());
+        const auto before = EventKeys(clip);
+        const auto source = Write(juce::String(c.name).replaceCharacter(' ', '_') + ".mid", MidiFileBytes(c.tracks, 960));
+        ASSERT_EQ(clip.ImportMidiFile(source.getFullPathName()), c.result) << c.name;
+        if (c.result != pz::Result_Success)
+        {
+            EXPECT_EQ(EventKeys(clip), before) << c.name;
+            continue;
+        }
+        EXPECT_EQ(clip.GetEventCollection()->getNoteCount(), c.notes) << c.name;
+        EXPECT_FALSE(HoldsEndOfTrack(clip)) << c.name;
+
+        const auto target = folder.getChildFile("out.mid");
+        ASSERT_TRUE(clip.ExportMidiFile(target.getFullPathName())) << c.name;
+        const auto exported = ReadWithMido(target);
+        ASSERT_EQ(exported.failure, "") << c.name;
+        ExpectWellFormedTracks(exported, c.name);
+        EXPECT_EQ(ContentsOf(exported), ContentsOf(clip)) << c.name;
+        EXPECT_EQ(ContentsOf(exported).size(), static_cast<size_t>(2 * c.notes)) << c.name;
+    }
+}
+
+TEST_F(MidiClipFileTest, ExportEndsTheTrackOnceOrRefusesTimesItCannotWrite)
+{
+    // Clip times at 960 ticks per quarter, the clip's own resolution: one tick is 10^6 micro-ticks.
+    constexpr double last = MidiClip::MaxMidiFileTick;
+    auto at = [](juce::MidiMessage m, double tick) { return juce::MidiMessage(m, tick * 1000000.0); };
+    auto sequence = [](std::vector<juce::MidiMessage> messages) {
+        juce::MidiMessageSequence s;
+        for (const auto& m : messages)
+            s.addEvent(m);
+        s.updateMatchedPairs();
+        return s;
+    };
+    const auto on = juce::MidiMessage(0x90, 60, 100);
+    const auto off = juce::MidiMessage(0x80, 60, 0);
+    const auto program = juce::MidiMessage(0xC0, 5);
+    struct Case
+    {
+        const char* name;
+        std::optional<juce::MidiMessageSequence> events; // none: a clip never loaded nor imported
+        int64_t endTick;                                 // -1: the export is refused
+    };
+    const std::vector<Case> cases {
+        { "clip without events", std::nullopt, 0 },
+        { "empty collection", juce::MidiMessageSequence(), 0 },
+        { "note ending at the last tick", sequence({ at(on, last - 960.0), at(off, last) }), 0x0FFFFFFF },
+        { "program at the last tick", sequence({ at(on, 0.0), at(off, 960.0), at(program, last) }), 0x0FFFFFFF },
+        // As projects saved before import dropped them hold one.
+        { "End-of-Track held by the clip", sequence({ at(juce::MidiMessage::endOfTrack(), 0.0), at(on, 0.0), at(off, 960.0) }), 960 },
+        { "note ending one tick past the last", sequence({ at(on, 0.0), at(off, last + 1.0) }), -1 },
+        { "program before tick 0", sequence({ at(program, -1.0), at(on, 0.0), at(off, 960.0) }), -1 },
+    };
+    for (const auto& c : cases)
+    {
+        auto clip = c.events ? std::make_unique<MidiClip>(*c.events) : std::make_unique<MidiClip>();
+        const auto target = Write("out.mid", juce::MemoryBlock("old", 3));
+        if (c.endTick < 0)
+        {
+            EXPECT_FALSE(clip->ExportMidiFile(target.getFullPathName())) << c.name;
+            EXPECT_EQ(target.loadFileAsString(), "old") << c.name;
+            continue;
+        }
+        ASSERT_TRUE(clip->ExportMidiFile(target.getFullPathName())) << c.name;
+        const auto exported = ReadWithMido(target);
+        ASSERT_EQ(exported.failure, "") << c.name;
+        EXPECT_EQ(exported.tracks, 1) << c.name;
+        ExpectWellFormedTracks(exported, c.name);
+        TimedBytes expected = ContentsOf(*clip);
+        std::erase_if(expected, [](const auto& e) { return e.second == "ff2f00"; });
+        EXPECT_EQ(ContentsOf(exported), expected) << c.name;
+        EXPECT_EQ(EndOfTrackTick(exported), c.endTick) << c.name;
+        // The digest is made by the same writer and must not trip over the same times.
+        EXPECT_EQ(clip->GetAssetMD5().length(), 32) << c.name;
+    }
 }
 
 TEST(MidiClipDigest, FollowsTheEventsOnly)
