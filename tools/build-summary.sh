@@ -30,7 +30,8 @@ awk -F'\t' -v steps="$steps" '
       n, compile / 60000, total / 60000, wall / 60000
   }' "$log"
 echo "Ten slowest steps:"
-sort -rn "$steps" | head -10 | awk -F'\t' '{ printf "  %6.1f s  %s\n", $1 / 1000, $2 }'
+sort -rn -o "$steps" "$steps"
+awk -F'\t' 'NR <= 10 { printf "  %6.1f s  %s\n", $1 / 1000, $2 }' "$steps"
 if [ -n "$test_seconds" ]; then
   echo "Tests: ${test_seconds} s of wall time."
 fi

@@ -10,5 +10,6 @@ jobs=$(nproc)
 started=$(date +%s)
 rc=0
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --no-tests=error -j "$jobs" "$@" || rc=$?
-bash "$root/tools/build-summary.sh" "$root/build" "$(( $(date +%s) - started ))"
+# The summary only informs: it never decides the outcome.
+bash "$root/tools/build-summary.sh" "$root/build" "$(( $(date +%s) - started ))" || true
 exit "$rc"

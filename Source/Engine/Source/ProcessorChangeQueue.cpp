@@ -74,15 +74,36 @@ bool ProcessorChangeQueue::Push(const UPID& upid)
 
 bool ProcessorChangeQueue::Pop(UPID& out)
 {
-    const uint64_t position = readIndex.load(std::memory_order_relaxed);
-    Slot& slot = slots[position % Capacity];
-    if (slot.sequence.load(std::memory_order_acquire) != position + 1)
-        return false;
-    out = slot.upid;
-    slot.key.store(0, std::memory_order_release);
-    slot.sequence.store(position + Capacity, std::memory_order_release);
-    readIndex.store(position + 1, std::memory_order_release);
-    return true;
+    for (;;)
+    {
+        const uint64_t position = readIndex.load(std::memory_order_relaxed);
+        Slot& slot = slots[position % Capacity];
+        if (slot.sequence.load(std::memory_order_acquire) != position + 1)
+            return false;
+        const uint64_t key = slot.key.load(std::memory_order_acquire);
+        // Two producers pushing one parameter at the same moment can both pass the duplicate check;
+        // the later entry stands for both.
+        const bool queuedAgain = IsFilledAfter(position, key);
+        if (! queuedAgain)
+            out = slot.upid;
+        slot.key.store(0, std::memory_order_release);
+        slot.sequence.store(position + Capacity, std::memory_order_release);
+        readIndex.store(position + 1, std::memory_order_release);
+        if (! queuedAgain)
+            return true;
+    }
+}
+
+bool ProcessorChangeQueue::IsFilledAfter(uint64_t position, uint64_t key) const noexcept
+{
+    const uint64_t end = writeIndex.load(std::memory_order_acquire);
+    for (uint64_t p = position + 1; p < end; ++p)
+    {
+        const Slot& slot = slots[p % Capacity];
+        if (slot.sequence.load(std::memory_order_acquire) == p + 1 && slot.key.load(std::memory_order_acquire) == key)
+            return true;
+    }
+    return false;
 }
 
 void ProcessorChangeQueue::Clear()

@@ -8,7 +8,8 @@
 // carry a sequence number (claimed, filled, consumed) so producers never wait on each other or on
 // the consumer; a producer that finds the ring full drops the change. Duplicates are recognised
 // by a 64-bit key of the UPID stored atomically beside it, so no producer ever reads the strings
-// of a slot another thread may be filling. Copying a UPID into a slot only adds string
+// of a slot another thread may be filling; two producers racing on one parameter are folded into
+// one entry when it is taken. Copying a UPID into a slot only adds string
 // references; nothing is allocated.
 #include "Model/UPID.h"
 
@@ -47,6 +48,7 @@ private:
     };
 
     bool IsQueued(uint64_t key) const noexcept;
+    bool IsFilledAfter(uint64_t position, uint64_t key) const noexcept;
 
     std::array<Slot, Capacity> slots;
     std::atomic<uint64_t> writeIndex { 0 };
