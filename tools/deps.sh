@@ -8,7 +8,7 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libcurl4-openssl-dev libwebkit2gtk-4.0-dev libgtk-3-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
-  libsqlite3-dev liblua5.4-dev nlohmann-json3-dev libharfbuzz-dev
+  libsqlite3-dev liblua5.4-dev nlohmann-json3-dev libharfbuzz-dev libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsecret-1-dev
   fst-dev libfftw3-dev dragonfly-reverb-vst zam-plugins lsp-plugins-vst
   xvfb xauth python3-mido

@@ -1,6 +1,8 @@
 #include "Commands/PryxCommandManager.h"
 
 #include "Config/IAppConfig.h"
+#include "PryxShared/Utils/GuardedXml.h"
+#include "PryxShared/Utils/Log.h"
 
 namespace pryx
 {
@@ -69,9 +71,25 @@ void PryxCommandManager::LoadKeyMappings()
 void PryxCommandManager::LoadKeyMappings(const juce::File& file)
 {
     keyMappingsFile = file;
-    if (file.existsAsFile())
-        if (auto xml = juce::parseXML(file))
-            getKeyMappings()->restoreFromXml(*xml);
+    keyMappingsError.clear();
+    auto parsed = pz::Utils::GuardedXml::ReadFile(file);
+    if (parsed.root != nullptr)
+    {
+        getKeyMappings()->restoreFromXml(*parsed.root);
+    }
+    else if (parsed.status != pz::Utils::GuardedXml::Status::Missing)
+    {
+        keyMappingsError = "The key mappings file " + file.getFullPathName() + " cannot be read (" + parsed.error + ")";
+        // The first change writes a fresh file: what is left of the old one is kept beside it.
+        if (parsed.IsDamaged())
+        {
+            const auto aside = pz::Utils::GuardedXml::SetAside(file);
+            if (aside != juce::File())
+                keyMappingsError += "; it was kept as " + aside.getFullPathName();
+        }
+        keyMappingsError += "; the default keys are used.";
+        pz::Error::LogText(pz::Error::LogLevel::Error, keyMappingsError.toStdString());
+    }
 
     // Changes made until now (the defaults of registration, the restore itself) are no user edits:
     // deliver their pending change message before the flag makes changes write the file.

@@ -18,10 +18,13 @@ public:
     void UnregisterCommandTarget(const CommandTargetRef& target);
 
     // Reads the key-mappings file once after start-up; later changes of the mappings write it.
+    // A damaged file leaves the defaults in place and is kept beside as "<name>.bad".
     void LoadKeyMappings();
     void LoadKeyMappings(const juce::File& file);
     bool SaveKeyMappings();
     bool IsKeyMappingsLoaded() const noexcept { return keyMappingsLoaded; }
+    // Why the last load kept the defaults although a file was there; empty otherwise.
+    const juce::String& GetKeyMappingsError() const noexcept { return keyMappingsError; }
 
     GlobalCommandDelegator& GetDelegator() noexcept { return delegator; }
 
@@ -36,5 +39,6 @@ private:
     GlobalCommandDelegator delegator;
     bool keyMappingsLoaded = false;
     juce::File keyMappingsFile;
+    juce::String keyMappingsError;
 };
 } // namespace pryx

@@ -10,6 +10,8 @@
 #include "PryxShared/Platform/Folders.h"
 #include "PryxShared/Platform/ProcessInfo.h"
 #include "PryxShared/Platform/ProtectedStore.h"
+#include "PryxShared/Utils/GuardedXml.h"
+#include "PryxShared/Utils/Log.h"
 #include "PryxShared/Utils/Result.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -106,13 +108,16 @@ juce::String AppConfig::FormatTimeText(int64_t msSince1970, int utcOffsetSeconds
 
 //==============================================================================
 // A properties file whose saves go through a temporary file, fsync and rename. JUCE's own writer
-// is switched off (doNotSave); the 3-second delay after the last change is kept here.
+// is switched off (doNotSave); the 3-second delay after the last change is kept here. JUCE's own
+// reader never sees the file either (its base is given no file): the content is read through the
+// guarded reader, and a damaged per-user file is set aside so that its bytes survive the next save.
 class AppConfig::SettingsFile : public juce::PropertiesFile
 {
 public:
     SettingsFile(const juce::File& file, const Options& options, bool writableFile)
-        : juce::PropertiesFile(file, options), writable(writableFile)
+        : juce::PropertiesFile(juce::File(), options), target(file), writable(writableFile)
     {
+        Load();
         saveTimer.onTimer = [this] { WriteIfNeeded(); };
     }
 
@@ -146,14 +151,14 @@ public:
             const auto& value = snapshot.getAllValues()[i];
             // Only a value that is exactly one XML element is nested; text that merely starts like
             // XML would lose whatever follows the element.
-            auto child = juce::parseXML(value);
+            auto child = value.startsWithChar('<') ? pz::Utils::GuardedXml::ParseText(value).root : nullptr;
             if (child != nullptr && child->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()) == value)
                 element->addChildElement(child.release());
             else
                 element->setAttribute("val", value);
         }
 
-        if (pz::Platform::FileReplace::ReplaceFileText(getFile(), doc.toString()))
+        if (pz::Platform::FileReplace::ReplaceFileText(target, doc.toString()))
             return true;
         setNeedsToBeSaved(true);
         return false;
@@ -168,6 +173,47 @@ protected:
     }
 
 private:
+    // Reads the values as JUCE's XML reader of properties files would.
+    void Load()
+    {
+        auto parsed = pz::Utils::GuardedXml::ReadFile(target);
+        if (parsed.status == pz::Utils::GuardedXml::Status::Missing)
+            return;
+        if (parsed.root != nullptr && !parsed.root->hasTagName("PROPERTIES"))
+        {
+            parsed.status = pz::Utils::GuardedXml::Status::Refused;
+            parsed.error = "its root element is <" + parsed.root->getTagName() + ">, not <PROPERTIES>";
+            parsed.root.reset();
+        }
+        if (parsed.root == nullptr)
+        {
+            SetAsideDamaged(parsed);
+            return;
+        }
+
+        const juce::ScopedLock sl(getLock());
+        for (auto* e : parsed.root->getChildWithTagNameIterator("VALUE"))
+        {
+            const auto name = e->getStringAttribute("name");
+            if (name.isNotEmpty())
+                getAllProperties().set(name, e->getFirstChildElement() != nullptr
+                                                 ? e->getFirstChildElement()->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                 : e->getStringAttribute("val"));
+        }
+    }
+
+    void SetAsideDamaged(const pz::Utils::GuardedXml::Parsed& parsed)
+    {
+        auto message = "The settings file " + target.getFullPathName() + " cannot be read (" + parsed.error + ")";
+        // The machine-wide file is not ours to move; it is only ignored.
+        if (writable && parsed.IsDamaged())
+        {
+            const auto aside = pz::Utils::GuardedXml::SetAside(target);
+            message += aside != juce::File() ? "; it was kept as " + aside.getFullPathName() : juce::String("; it could not be set aside");
+        }
+        pz::Error::LogText(pz::Error::LogLevel::Error, (message + "; the defaults are used.").toStdString());
+    }
+
     struct SaveTimer : juce::Timer
     {
         std::function<void()> onTimer;
@@ -178,6 +224,7 @@ private:
         }
     };
 
+    const juce::File target;
     const bool writable;
     std::mutex writeMutex;
     SaveTimer saveTimer;

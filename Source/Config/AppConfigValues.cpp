@@ -3,6 +3,7 @@
 #include "Config/AppConfigText.h"
 
 #include "PryxShared/Interchange/AssetXferFlags.h"
+#include "PryxShared/Utils/GuardedXml.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -290,7 +291,7 @@ void AppConfig::SetViewData(const juce::Rectangle<int>& bounds, int displayMode)
 
 void AppConfig::GetViewData(juce::Rectangle<int>& bounds, int& displayMode)
 {
-    const auto element = juce::parseXMLIfTagMatches(ReadText("ViewData", {}, {}), "ViewData");
+    const auto element = pz::Utils::GuardedXml::ParseTextIfTagMatches(ReadText("ViewData", {}, {}), "ViewData");
     if (element == nullptr)
         return;
     bounds = { element->getIntAttribute("X"), element->getIntAttribute("Y"), element->getIntAttribute("Width"),
@@ -307,7 +308,7 @@ std::unique_ptr<juce::XmlElement> AppConfig::GetAudioExportProperties()
 {
     if (!HasStorage())
         return nullptr;
-    return juce::parseXML(ReadText("AudioExportProperties", {}, {}));
+    return pz::Utils::GuardedXml::ParseText(ReadText("AudioExportProperties", {}, {})).root;
 }
 
 //==============================================================================

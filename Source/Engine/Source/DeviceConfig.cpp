@@ -2,6 +2,7 @@
 
 #include "Config/IAppConfig.h"
 #include "PryxShared/Platform/FileReplace.h"
+#include "PryxShared/Utils/GuardedXml.h"
 
 namespace pryx::DeviceConfig
 {
@@ -22,16 +23,21 @@ std::unique_ptr<juce::XmlElement> Read(const juce::File& folder, juce::String& e
     if (folder == juce::File() || ! folder.isDirectory())
         return nullptr;
     const juce::File file = folder.getChildFile(FileName);
-    if (! file.existsAsFile())
+    auto parsed = pz::Utils::GuardedXml::ReadFile(file);
+    if (parsed.status == pz::Utils::GuardedXml::Status::Missing)
         return nullptr;
-
-    juce::XmlDocument document(file);
-    auto root = document.getDocumentElement();
+    auto root = std::move(parsed.root);
     if (root == nullptr)
     {
-        error = "The device set-up file " + file.getFullPathName() + " cannot be read ("
-                + (document.getLastParseError().isNotEmpty() ? document.getLastParseError() : juce::String("empty"))
-                + "); the default devices are used.";
+        error = "The device set-up file " + file.getFullPathName() + " cannot be read (" + parsed.error + ")";
+        // Set aside, so that the next save of the set-up does not destroy what is left of it.
+        if (parsed.IsDamaged())
+        {
+            const auto aside = pz::Utils::GuardedXml::SetAside(file);
+            if (aside != juce::File())
+                error += "; it was kept as " + aside.getFullPathName();
+        }
+        error += "; the default devices are used.";
         return nullptr;
     }
     if (! root->hasTagName(RootTag))

@@ -1,5 +1,7 @@
 #include "Engine/Source/ExportSettings.h"
 
+#include "PryxShared/Utils/GuardedXml.h"
+
 namespace pryx
 {
 namespace
@@ -73,12 +75,12 @@ bool AudioExportProperties::ReadXml(const juce::XmlElement& element, juce::Audio
 pz::Result AudioExportProperties::ReadXmlText(const juce::String& text, const std::vector<juce::AudioFormat*>& formats,
                                               juce::String* error)
 {
-    juce::XmlDocument document(text);
-    const auto element = document.getDocumentElement();
+    const auto parsed = pz::Utils::GuardedXml::ParseText(text);
+    const auto& element = parsed.root;
     if (element == nullptr)
     {
         if (error != nullptr)
-            *error = "The export settings could not be read: " + document.getLastParseError();
+            *error = "The export settings could not be read: " + parsed.error;
         return pz::Result_BadRead;
     }
     if (!ReadXml(*element, formats))

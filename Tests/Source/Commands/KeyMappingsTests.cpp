@@ -86,12 +86,49 @@ TEST_F(KeyMappings, LoadRestoresTheStoredDifferences)
     EXPECT_EQ(file.loadFileAsString(), before);
 }
 
-TEST_F(KeyMappings, UnreadableFileKeepsTheDefaults)
+TEST_F(KeyMappings, UnreadableFileKeepsTheDefaultsAndIsSetAside)
 {
-    ASSERT_TRUE(file.replaceWithText("<KEYMAPPINGS basedOnDefaults=\"true\"><MAPPING commandId="));
+    const juce::String truncated = "<KEYMAPPINGS basedOnDefaults=\"true\"><MAPPING commandId=";
+    ASSERT_TRUE(file.replaceWithText(truncated));
     manager.LoadKeyMappings(file);
     EXPECT_TRUE(manager.IsKeyMappingsLoaded());
     EXPECT_TRUE(manager.getKeyMappings()->containsMapping(Mapped, juce::KeyPress('k', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE(manager.GetKeyMappingsError().contains(file.getFullPathName())) << manager.GetKeyMappingsError();
+    EXPECT_TRUE(manager.GetKeyMappingsError().contains("not well-formed")) << manager.GetKeyMappingsError();
+
+    // The damaged file survives the fresh one the next edit writes.
+    const auto aside = folder.getChildFile("KeyMappings.xml.bad");
+    EXPECT_EQ(aside.loadFileAsString(), truncated);
+    manager.getKeyMappings()->addKeyPress(2, extraKey);
+    Pump();
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_EQ(aside.loadFileAsString(), truncated);
+
+    // A good file read afterwards clears the error.
+    manager.LoadKeyMappings(file);
+    EXPECT_TRUE(manager.GetKeyMappingsError().isEmpty()) << manager.GetKeyMappingsError();
+}
+
+TEST_F(KeyMappings, SavedFileReadsBackAndSavesByteForByte)
+{
+    {
+        PryxCommandManager writer;
+        test::TargetComponent other { "T", { Mapped, 2 } };
+        writer.RegisterAllCommandsForTarget(other.GetWeakReference());
+        writer.getKeyMappings()->addKeyPress(2, extraKey);
+        writer.getKeyMappings()->addKeyPress(2, juce::KeyPress(juce::KeyPress::F5Key, juce::ModifierKeys::shiftModifier, 0));
+        writer.getKeyMappings()->removeKeyPress(juce::KeyPress('k', juce::ModifierKeys::ctrlModifier, 0));
+        ASSERT_TRUE(writer.getKeyMappings()->createXml(true)->writeTo(file));
+    }
+    juce::MemoryBlock first;
+    ASSERT_TRUE(file.loadFileAsData(first));
+
+    manager.LoadKeyMappings(file);
+    EXPECT_TRUE(manager.GetKeyMappingsError().isEmpty()) << manager.GetKeyMappingsError();
+    ASSERT_TRUE(manager.SaveKeyMappings());
+    juce::MemoryBlock second;
+    ASSERT_TRUE(file.loadFileAsData(second));
+    EXPECT_EQ(second, first) << second.toString();
 }
 } // namespace
 } // namespace pryx

@@ -2,6 +2,7 @@
 
 #include "PryxShared/Online/ApiClient.h"
 
+#include <cstring>
 #include <functional>
 #include <juce_events/juce_events.h>
 
@@ -77,6 +78,110 @@ TEST_F(AppConfigLifecycle, CorruptFileGivesDefaultsAndIsReplacedOnSave)
     EXPECT_EQ(config->GetTrackHeadersPaneWidth(), 320);
     config->Exit();
     EXPECT_EQ(ReadSettings(UserSettingsFile())["NormalExit"], "1");
+}
+
+TEST_F(AppConfigLifecycle, DamagedFileIsSetAsideAndTheDefaultsApply)
+{
+    const auto fixture = [](const char* name) {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE(juce::File(PRYX_SOURCE_DIR).getChildFile("Tests/Fixtures").getChildFile(name).loadFileAsData(bytes));
+        return bytes;
+    };
+    const auto text = [](const char* t) { return juce::MemoryBlock(t, std::strlen(t)); };
+    const auto bad = UserSettingsFile().getSiblingFile("Ostra.settings.bad");
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        { "parser hang", fixture("settings-xml-parser-hang.settings") },
+        { "heap overread", fixture("settings-xml-heap-overread.settings") },
+        { "truncated", text("<PROPERTIES><VALUE name=\"TrackHeadersPaneWidth\" val=\"400\"/><VAL") },
+        { "other root", text("<SETTINGS><VALUE name=\"TrackHeadersPaneWidth\" val=\"400\"/></SETTINGS>") },
+        { "empty", juce::MemoryBlock() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserSettingsFile().getParentDirectory().createDirectory();
+        // An older set-aside copy is replaced by the newer one.
+        ASSERT_TRUE(bad.replaceWithText("older damage"));
+        {
+            // Not replaceWithData: it deletes the file for no bytes.
+            UserSettingsFile().deleteFile();
+            juce::FileOutputStream out(UserSettingsFile());
+            ASSERT_TRUE(out.openedOk());
+            ASSERT_TRUE(out.write(c.bytes.getData(), c.bytes.getSize()));
+        }
+
+        auto config = Started();
+        EXPECT_EQ(config->GetTrackHeadersPaneWidth(), 320);
+        EXPECT_TRUE(config->GetIsInitialLaunch());
+        EXPECT_EQ(config->GetCacheSize(), 512000000);
+
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(bad.loadFileAsData(kept));
+        EXPECT_EQ(kept, c.bytes);
+
+        config->Exit();
+        EXPECT_EQ(ReadSettings(UserSettingsFile())["NormalExit"], "1");
+        juce::MemoryBlock keptAfterSave;
+        EXPECT_TRUE(bad.loadFileAsData(keptAfterSave));
+        EXPECT_EQ(keptAfterSave, c.bytes);
+        config.reset();
+        UserSettingsFile().deleteFile();
+    }
+}
+
+TEST_F(AppConfigLifecycle, DamagedMachineWideFileIsIgnoredAndLeftInPlace)
+{
+    const auto fixture = juce::File(PRYX_SOURCE_DIR).getChildFile("Tests/Fixtures/settings-xml-heap-overread.settings");
+    MachineSettingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE(fixture.copyFileTo(MachineSettingsFile()));
+
+    auto config = Started();
+    EXPECT_EQ(config->GetRecordingFormatBitDepth(), 24);
+    EXPECT_EQ(config->GetTrackHeadersPaneWidth(), 320);
+    EXPECT_TRUE(MachineSettingsFile().hasIdenticalContentTo(fixture));
+    EXPECT_FALSE(MachineSettingsFile().getSiblingFile("Ostra.settings.bad").exists());
+}
+
+// What the settings file means survives reading it: a second run writes the same bytes, apart from
+// the lines the start and the end of every run write anew.
+TEST_F(AppConfigLifecycle, SavedFileReadsBackAndSavesByteForByte)
+{
+    const auto stableLines = [](const juce::File& file) {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE(file.loadFileAsData(bytes));
+        juce::StringArray lines;
+        lines.addTokens(bytes.toString(), "\n", {});
+        juce::StringArray kept;
+        for (const auto& line : lines)
+            if (!line.contains("\"LastAppOpenTime\"") && !line.contains("\"LastAppCloseTime\"") && !line.contains("\"NormalExit\""))
+                kept.add(line);
+        return kept.joinIntoString("\n");
+    };
+
+    {
+        auto config = Started();
+        config->SetWindowState("<b>bold</b>");
+        config->SetDefaultProjectPath("/home/u/Gr\xC3\xBC\xC3\x9F" "e & <Projekte>/\"a\".pryx");
+        config->SetLastProcessArchitecture(2, "line one\nline two\ttab  ");
+        config->SetViewData({ 10, 20, 800, 600 }, 2);
+        juce::XmlElement exportSettings("AUDIOEXPORTPROPERTIES");
+        exportSettings.createNewChildElement("BOUNCEFORMAT")->setAttribute("sampleRate", 48000);
+        config->SetAudioExportProperties(exportSettings);
+        config->SetCurrentAppSetting("");
+        config->Exit();
+    }
+    const auto first = stableLines(UserSettingsFile());
+    {
+        auto config = Started();
+        config->Exit();
+    }
+    EXPECT_EQ(stableLines(UserSettingsFile()), first);
+    EXPECT_TRUE(first.contains("<VALUE name=\"ViewData\">")) << first;
 }
 
 TEST_F(AppConfigLifecycle, TextsThatLookLikeXmlComeBackUnchanged)

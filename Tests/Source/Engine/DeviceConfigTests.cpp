@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace pryx::test
 {
 namespace
@@ -68,20 +70,26 @@ TEST_F(DeviceConfigTest, MissingOrUnusableFilesGiveNoSetUp)
         const char* content; // null: no file
         bool expectElement;
         bool expectError;
+        bool expectSetAside; // a damaged file is kept as "<name>.bad" so that the next save loses nothing
     } cases[] = {
-        { "no file", nullptr, false, false },
-        { "empty file", "", false, true },
-        { "truncated", "<?xml version=\"1.0\"?>\r\n<DEVICESETUP deviceType=\"ALSA\" audioOutputDev", false, true },
-        { "not xml", "\x01\x02 binary junk", false, true },
-        { "other root", "<OTHER a=\"1\"/>", true, true },
+        { "no file", nullptr, false, false, false },
+        { "empty file", "", false, true, true },
+        { "truncated", "<?xml version=\"1.0\"?>\r\n<DEVICESETUP deviceType=\"ALSA\" audioOutputDev", false, true, true },
+        { "not xml", "\x01\x02 binary junk", false, true, true },
+        { "invalid UTF-8", "<DEVICESETUP deviceType=\"\xFF\"/>", false, true, true },
+        { "other root", "<OTHER a=\"1\"/>", true, true, false },
     };
 
+    const juce::File aside = folder.getChildFile(juce::String(DeviceConfig::FileName) + ".bad");
     for (const auto& c : cases)
     {
         File().deleteFile();
+        aside.deleteFile();
         if (c.content != nullptr)
         {
-            ASSERT_TRUE(File().replaceWithText(c.content));
+            juce::FileOutputStream out(File());
+            ASSERT_TRUE(out.openedOk());
+            ASSERT_TRUE(out.write(c.content, std::strlen(c.content)));
         }
         juce::String error;
         const auto read = DeviceConfig::Read(folder, error);
@@ -90,6 +98,14 @@ TEST_F(DeviceConfigTest, MissingOrUnusableFilesGiveNoSetUp)
         if (c.expectError)
         {
             EXPECT_TRUE(error.contains(File().getFullPathName())) << c.name;
+        }
+        EXPECT_EQ(aside.existsAsFile(), c.expectSetAside) << c.name;
+        if (c.expectSetAside)
+        {
+            juce::MemoryBlock kept;
+            EXPECT_TRUE(aside.loadFileAsData(kept)) << c.name;
+            EXPECT_EQ(kept, juce::MemoryBlock(c.content, std::strlen(c.content))) << c.name;
+            EXPECT_FALSE(File().exists()) << c.name;
         }
     }
 }
