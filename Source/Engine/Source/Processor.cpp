@@ -18,6 +18,8 @@ namespace pryx
 namespace
 {
 constexpr const char* SourcePath = "Source/Engine/Source/Processor";
+// Bounds the layers of a render, also should a loop ever reach the graph.
+constexpr int32_t MaxDepth = 4096;
 
 std::atomic<bool>* StageFlag(RenderFlags flags, std::atomic<bool>& s1, std::atomic<bool>& s2, std::atomic<bool>& s3)
 {
@@ -527,6 +529,10 @@ void Processor::SetLatency(int32_t samples)
 pz::Result Processor::RunStage(const BufferTimes& times, RenderFlags& flags, juce::AudioBuffer<float>& buffer)
 {
     const std::scoped_lock stage(stageLock);
+    // Derived processors render before they reach the base's once-per-stage test, so a second
+    // pull of the same stage (another output pin, or another consumer) must not reach Process.
+    if (auto* done = StageFlag(flags, stageDone1, stageDone2, stageDone3); done != nullptr && done->load())
+        return pz::Result_Duplicate;
     return Process(times, flags, buffer);
 }
 
@@ -709,13 +715,25 @@ bool Processor::IsCaptured(int kind) const
     }
 }
 
+// Render stage 1 only. Answers the depth now held.
 int32_t Processor::RaiseDepth(int32_t newDepth)
 {
+    newDepth = std::min(newDepth, MaxDepth);
     int32_t current = depth.load();
     while (current < newDepth && !depth.compare_exchange_weak(current, newDepth))
     {
     }
-    return std::max(current, newDepth);
+    if (current >= newDepth)
+        return current;
+    // Whatever feeds this processor must stay deeper than it. A processor already prepared in this
+    // block is not pulled again, so its sources would otherwise keep a depth that puts them in its
+    // own layer, where they would render alongside it instead of before it.
+    for (const auto& pin : inputPins)
+        for (const auto& weak : pin->GetConnections())
+            if (auto source = weak.lock())
+                if (Processor* upstream = source->GetProcessor(); upstream != nullptr && upstream != this)
+                    upstream->RaiseDepth(newDepth + 1);
+    return newDepth;
 }
 
 bool Processor::IsSoloed() const

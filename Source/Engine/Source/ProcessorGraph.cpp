@@ -2,6 +2,7 @@
 
 #include "Engine/Source/AudioRecorderSource.h"
 #include "Engine/Source/AudioTrackSource.h"
+#include "Engine/Source/DSPProcessor.h"
 #include "Engine/Source/DeviceManager.h"
 #include "Engine/Source/IEngineController.h"
 #include "Engine/Source/MetronomeProcessorSource.h"
@@ -155,6 +156,11 @@ pz::Result ProcessorGraph::Connect(int64_t source, int outputPin, int64_t destin
     auto to = FindProcessor(destination);
     if (from == nullptr || to == nullptr)
         return pz::Result_Error;
+    // Effects, instruments, chains and racks (DSPProcessor) render inside a chain, which hands
+    // them its block: they never gather input pins nor run the prepare and finish stages for what
+    // feeds them, so wired here they would render silence. Refused with 7, no pin added.
+    if (dynamic_cast<DSPProcessor*>(from.get()) != nullptr || dynamic_cast<DSPProcessor*>(to.get()) != nullptr)
+        return pz::Result_Interface;
 
     std::scoped_lock lock(GetEngineMutex());
     if (createPins)
