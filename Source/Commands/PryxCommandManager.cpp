@@ -79,15 +79,8 @@ void PryxCommandManager::LoadKeyMappings(const juce::File& file)
     }
     else if (parsed.status != pz::Utils::GuardedXml::Status::Missing)
     {
-        keyMappingsError = "The key mappings file " + file.getFullPathName() + " cannot be read (" + parsed.error + ")";
         // The first change writes a fresh file: what is left of the old one is kept beside it.
-        if (parsed.IsDamaged())
-        {
-            const auto aside = pz::Utils::GuardedXml::SetAside(file);
-            if (aside != juce::File())
-                keyMappingsError += "; it was kept as " + aside.getFullPathName();
-        }
-        keyMappingsError += "; the default keys are used.";
+        keyMappingsError = pz::Utils::GuardedXml::Unreadable(file, parsed, "key mappings file", true, "the default keys are used");
         pz::Error::LogText(pz::Error::LogLevel::Error, keyMappingsError.toStdString());
     }
 

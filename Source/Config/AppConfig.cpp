@@ -204,14 +204,9 @@ private:
 
     void SetAsideDamaged(const pz::Utils::GuardedXml::Parsed& parsed)
     {
-        auto message = "The settings file " + target.getFullPathName() + " cannot be read (" + parsed.error + ")";
         // The machine-wide file is not ours to move; it is only ignored.
-        if (writable && parsed.IsDamaged())
-        {
-            const auto aside = pz::Utils::GuardedXml::SetAside(target);
-            message += aside != juce::File() ? "; it was kept as " + aside.getFullPathName() : juce::String("; it could not be set aside");
-        }
-        pz::Error::LogText(pz::Error::LogLevel::Error, (message + "; the defaults are used.").toStdString());
+        const auto message = pz::Utils::GuardedXml::Unreadable(target, parsed, "settings file", writable, "the defaults are used");
+        pz::Error::LogText(pz::Error::LogLevel::Error, message.toStdString());
     }
 
     struct SaveTimer : juce::Timer

@@ -29,15 +29,7 @@ std::unique_ptr<juce::XmlElement> Read(const juce::File& folder, juce::String& e
     auto root = std::move(parsed.root);
     if (root == nullptr)
     {
-        error = "The device set-up file " + file.getFullPathName() + " cannot be read (" + parsed.error + ")";
-        // Set aside, so that the next save of the set-up does not destroy what is left of it.
-        if (parsed.IsDamaged())
-        {
-            const auto aside = pz::Utils::GuardedXml::SetAside(file);
-            if (aside != juce::File())
-                error += "; it was kept as " + aside.getFullPathName();
-        }
-        error += "; the default devices are used.";
+        error = pz::Utils::GuardedXml::Unreadable(file, parsed, "device set-up file", true, "the default devices are used");
         return nullptr;
     }
     if (! root->hasTagName(RootTag))

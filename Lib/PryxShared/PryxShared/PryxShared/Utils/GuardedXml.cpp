@@ -247,4 +247,17 @@ juce::File SetAside(const juce::File& file)
     std::filesystem::rename(file.getFullPathName().toStdString(), aside.getFullPathName().toStdString(), code);
     return code ? juce::File() : aside;
 }
+
+juce::String Unreadable(const juce::File& file, const Parsed& parsed, const juce::String& what, bool setAside,
+                        const juce::String& fallback)
+{
+    auto message = "The " + what + " " + file.getFullPathName() + " cannot be read (" + parsed.error + ")";
+    // What is left of a damaged file is kept, so that the next save does not destroy it.
+    if (setAside && parsed.IsDamaged())
+    {
+        const auto aside = SetAside(file);
+        message += aside != juce::File() ? "; it was kept as " + aside.getFullPathName() : juce::String("; it could not be set aside");
+    }
+    return message + "; " + fallback + ".";
+}
 } // namespace pz::Utils::GuardedXml

@@ -51,4 +51,10 @@ std::unique_ptr<juce::XmlElement> ParseTextIfTagMatches(const juce::String& text
 // Renames a damaged file to "<name>.bad" beside it, replacing an older one; the bytes are kept.
 // Returns the new file, or juce::File() when the rename failed.
 juce::File SetAside(const juce::File& file);
+
+// The message for a file that could not be read: "The <what> <path> cannot be read (<error>)",
+// with "; it was kept as <path>.bad" when a damaged file was set aside (only when setAside holds),
+// and the fallback that applies instead ("; the defaults are used.").
+juce::String Unreadable(const juce::File& file, const Parsed& parsed, const juce::String& what, bool setAside,
+                        const juce::String& fallback);
 } // namespace pz::Utils::GuardedXml
