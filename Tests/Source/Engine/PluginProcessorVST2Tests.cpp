@@ -3,6 +3,7 @@
 // side-chain off and on, as loud as through the VST3 build where there is one.
 #include "Engine/Source/EngineController.h"
 #include "Engine/Source/PluginProcessor.h"
+#include "PluginProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +37,7 @@ void PrintTo(const SidechainPluginCase& c, std::ostream* os)
 
 bool Describe(juce::AudioPluginFormat& format, const juce::String& path, juce::PluginDescription& description)
 {
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, path);
-    if (types.isEmpty())
-        return false;
-    description = *types[0];
-    return true;
+    return pryx::test::DescribeFirstType(format, path, description);
 }
 
 float Tone(int channel, int n)
@@ -61,20 +57,11 @@ template <typename Case>
 class PluginProcessorVST2Test : public ::testing::TestWithParam<Case>
 {
 protected:
-    void SetUp() override
-    {
-        pryx::AudioSetup setup = engine.GetAudioSetup();
-        setup.sampleRate = sampleRate;
-        setup.blockSize = blockSize;
-        engine.SetAudioSetup(setup);
-    }
+    void SetUp() override { pryx::test::SetEngineAudio(engine, sampleRate, blockSize); }
 
     std::unique_ptr<PluginProcessor> Load(const juce::PluginDescription& description)
     {
-        auto processor = std::make_unique<PluginProcessor>(engine, description);
-        processor->SetAudioSetup(engine.GetAudioSetup());
-        EXPECT_EQ(processor->Initialize(), pz::Result_Success);
-        return processor;
+        return pryx::test::LoadHostedPlugin(engine, description);
     }
 
     // RMS of the main output's first channel over the second half of the run, with the tone on

@@ -2,6 +2,7 @@
 // 100-sample latency and a stereo side-chain, and a sine instrument. Skipped when not built.
 #include "Engine/Source/EngineController.h"
 #include "Engine/Source/PluginProcessor.h"
+#include "PluginProcessorTestSupport.h"
 #include "UlvoPersistDDX.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,7 @@ juce::File Bundle(const char* name)
 bool Describe(const char* name, juce::PluginDescription& description)
 {
     juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, Bundle(name).getFullPathName());
-    if (types.isEmpty())
-        return false;
-    description = *types[0];
-    return true;
+    return pryx::test::DescribeFirstType(format, Bundle(name).getFullPathName(), description);
 }
 
 #define PRYX_DESCRIBE_OR_SKIP(var, name)                                                  \
@@ -56,20 +52,11 @@ float SideSignal(int channel, int n)
 class PluginProcessorVST3Test : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        pryx::AudioSetup setup = engine.GetAudioSetup();
-        setup.sampleRate = 48000.0;
-        setup.blockSize = blockSize;
-        engine.SetAudioSetup(setup);
-    }
+    void SetUp() override { pryx::test::SetEngineAudio(engine, 48000.0, blockSize); }
 
     std::unique_ptr<PluginProcessor> Load(const juce::PluginDescription& description)
     {
-        auto processor = std::make_unique<PluginProcessor>(engine, description);
-        processor->SetAudioSetup(engine.GetAudioSetup());
-        EXPECT_EQ(processor->Initialize(), pz::Result_Success);
-        return processor;
+        return pryx::test::LoadHostedPlugin(engine, description);
     }
 
     pryx::EngineController engine { nullptr, nullptr };
