@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-namespace pryx::test
+namespace pryx::test::audio_recorder_source_tests
 {
 namespace
 {
@@ -380,4 +380,4 @@ TEST_F(AudioRecorderFixture, PersistsParametersAndPinsAsArec)
     pz::UlvoPersist::UlvoPersistDDX ddx(&stream, true, false);
     EXPECT_EQ(recorder.Persist(1, ddx), pz::Result_Error);
 }
-} // namespace pryx::test
+} // namespace pryx::test::audio_recorder_source_tests

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pryx::test
+namespace pryx::test::audio_track_source_tests
 {
 namespace
 {
@@ -175,9 +175,9 @@ TEST(AudioTrackSource, SetAudioSetupSizesTheClipSourceOnce)
     // Without a chain there are no mixer parameters to reset.
     EXPECT_EQ(source.ResetMixerParameters(), pz::Result_Error);
 }
-} // namespace pryx::test
+} // namespace pryx::test::audio_track_source_tests
 
-namespace pryx::test
+namespace pryx::test::audio_track_source_tests
 {
 TEST_F(TrackSourceFixture, AMetronomeBeforeTheSongStartPlaysTheFirstBarsClicks)
 {
@@ -200,4 +200,4 @@ TEST_F(TrackSourceFixture, AMetronomeBeforeTheSongStartPlaysTheFirstBarsClicks)
     ASSERT_EQ(clicks.Process(TimesAt(-100), flags, buffer), pz::Result_Success);
     EXPECT_EQ(buffer.getMagnitude(0, Block), 0.0f);
 }
-} // namespace pryx::test
+} // namespace pryx::test::audio_track_source_tests

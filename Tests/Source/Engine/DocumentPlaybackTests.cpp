@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pryx::test
+namespace pryx::test::document_playback_tests
 {
 namespace
 {
@@ -104,4 +104,4 @@ TEST(DocumentPlayback, AnAudioTracksClipPlaysThroughTheEngineToTheDevice)
     EXPECT_EQ(engine.Shutdown(), pz::Result_Success);
 }
 } // namespace
-} // namespace pryx::test
+} // namespace pryx::test::document_playback_tests

@@ -28,7 +28,7 @@
 #error "PRYX_TEST_PLUGIN_DIR names the folder of the built test plug-ins"
 #endif
 
-namespace pryx::test
+namespace pryx::test::layered_bounce_determinism_tests
 {
 namespace
 {
@@ -385,4 +385,4 @@ TEST_F(LayeredBounceDeterminismTest, BuiltInEffectsInATrackChainAreHeard)
         [](IEngineController& engine) { return MakeEffect(engine, "reverbHybrid", { { "dryWetMix", 1.0 } }); }, true);
     EXPECT_GT(Rms(reverberant, Half + 256, 4800), 1.0e-3);
 }
-} // namespace pryx::test
+} // namespace pryx::test::layered_bounce_determinism_tests

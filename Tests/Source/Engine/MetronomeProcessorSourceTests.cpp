@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace pryx::test
+namespace pryx::test::metronome_processor_source_tests
 {
 namespace
 {
@@ -435,9 +435,9 @@ TEST(MetronomeProcessorSource, ChunkRoundTripsAndAnEmptyChunkKeepsTheDefaults)
     pz::UlvoPersist::UlvoPersistDDX ddx(&stream, false, false);
     EXPECT_EQ(loaded.ObjectPersist(1, ddx), pz::Result_Error);
 }
-} // namespace pryx::test
+} // namespace pryx::test::metronome_processor_source_tests
 
-namespace pryx::test
+namespace pryx::test::metronome_processor_source_tests
 {
 TEST_F(MetronomeFixture, OnlyTheTimeManagersHintsLayTheClicksOutAgainAfterATempoChange)
 {
@@ -455,4 +455,4 @@ TEST_F(MetronomeFixture, OnlyTheTimeManagersHintsLayTheClicksOutAgainAfterATempo
     metronome->FlushParameterChanges();
     EXPECT_TRUE(metronome->IsRebuildPending());
 }
-} // namespace pryx::test
+} // namespace pryx::test::metronome_processor_source_tests

@@ -14,7 +14,7 @@ void PrintTo(const MetronomeClick& c, std::ostream* os)
 }
 } // namespace pryx
 
-namespace
+namespace metronome_tables_tests
 {
 using namespace pryx;
 using namespace pryx::MetronomeSoundId;
@@ -192,4 +192,4 @@ TEST(MetronomeTables, UnknownIdsAndOddLayoutsAreHarmless)
     EXPECT_EQ(LayOutMetronomeBar(twoSound, 0, 4), hits(StrongClick, { 0 }, { 0 }));
     EXPECT_TRUE(LayOutMetronomeBar(twoSound, 4, 0).empty());
 }
-} // namespace
+} // namespace metronome_tables_tests

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pryx::test
+namespace pryx::test::midi_recorder_source_tests
 {
 namespace
 {
@@ -161,4 +161,4 @@ TEST(MidiRecorderSource, RecordedTakeHoldsTheNotesInMicroTicksFromTheRecordStart
     Take(recorder, start + 2 * Block);
     EXPECT_EQ(recorder.GetRecordedSequence().getNumEvents(), 3);
 }
-} // namespace pryx::test
+} // namespace pryx::test::midi_recorder_source_tests

@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-namespace pryx::test
+namespace pryx::test::midi_track_source_tests
 {
 namespace
 {
@@ -294,4 +294,4 @@ TEST(MidiTrackSource, GraphFactoryFilesNewAndCopiedSources)
     EXPECT_EQ(copy->GetRecorder()->GetInputEcho(), 2);
     EXPECT_EQ(graph.GetProcessor(copy->GetId()), copy);
 }
-} // namespace pryx::test
+} // namespace pryx::test::midi_track_source_tests

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace pryx::test
+namespace pryx::test::mixer_source_tests
 {
 namespace
 {
@@ -231,9 +231,9 @@ TEST(MixerSource, MixsChunkRoundTripsAndRefusesDamage)
                   pz::Result_Success);
     }
 }
-} // namespace pryx::test
+} // namespace pryx::test::mixer_source_tests
 
-namespace pryx::test
+namespace pryx::test::mixer_source_tests
 {
 TEST(MixerSource, ASoloChangeAsksTheGraphToResolveSoloStatesAgain)
 {
@@ -247,9 +247,9 @@ TEST(MixerSource, ASoloChangeAsksTheGraphToResolveSoloStatesAgain)
     EXPECT_TRUE(engine.graph->IsSoloDirty());
     engine.graph.reset();
 }
-} // namespace pryx::test
+} // namespace pryx::test::mixer_source_tests
 
-namespace pryx::test
+namespace pryx::test::mixer_source_tests
 {
 TEST(MixerSource, InputPinsAreFoundBySourceOrSecondaryIdOrMade)
 {
@@ -275,9 +275,9 @@ TEST(MixerSource, InputPinsAreFoundBySourceOrSecondaryIdOrMade)
     EXPECT_EQ(bus.FindOrCreateInputPin(track.GetUuid(), false, none), 0);
     EXPECT_EQ(bus.FindOrCreateInputPin(track.GetUuid(), false, effect), -1);
 }
-} // namespace pryx::test
+} // namespace pryx::test::mixer_source_tests
 
-namespace pryx::test
+namespace pryx::test::mixer_source_tests
 {
 // The output meter hears the strip's block, or silence while another strip's solo mutes it.
 TEST(MixerSource, OutputMeterShowsSilenceWhileMutedByAnotherSolo)
@@ -318,4 +318,4 @@ TEST(MixerSource, OutputMeterShowsSilenceWhileMutedByAnotherSolo)
         meter->ReleaseClient(client.get());
     }
 }
-} // namespace pryx::test
+} // namespace pryx::test::mixer_source_tests

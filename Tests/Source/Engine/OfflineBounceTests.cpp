@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace pryx::test
+namespace pryx::test::offline_bounce_tests
 {
 namespace
 {
@@ -569,4 +569,4 @@ TEST_F(OfflineBounceTest, AFileThatCannotBeCreatedEndsTheBounceWithoutLeavingFil
     EXPECT_FALSE(engine.IsOfflineRendering());
     EXPECT_TRUE(source->IsIncludedInOfflineRender());
 }
-} // namespace pryx::test
+} // namespace pryx::test::offline_bounce_tests

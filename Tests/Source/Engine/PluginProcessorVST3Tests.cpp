@@ -15,7 +15,7 @@
 #error "PRYX_TEST_PLUGIN_DIR names the folder of the built test plug-ins"
 #endif
 
-namespace
+namespace plugin_processor_vst3_tests
 {
 using pryx::PluginProcessor;
 
@@ -209,4 +209,4 @@ TEST_F(PluginProcessorVST3Test, SineInstrumentPlaysANote)
     }
     EXPECT_GT(peak, 0.01f);
 }
-} // namespace
+} // namespace plugin_processor_vst3_tests

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-namespace pryx::test
+namespace pryx::test::processor_chain_rack_tests
 {
 namespace
 {
@@ -356,4 +356,4 @@ TEST(ProcessorChainRack, InstrumentRackDescription)
     otherId.uniqueId = 1;
     EXPECT_FALSE(InstrumentRack::IsInstrumentRackDescription(otherId));
 }
-} // namespace pryx::test
+} // namespace pryx::test::processor_chain_rack_tests

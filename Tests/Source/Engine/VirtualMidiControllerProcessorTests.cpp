@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pryx::test
+namespace pryx::test::virtual_midi_controller_processor_tests
 {
 namespace
 {
@@ -225,4 +225,4 @@ TEST(VirtualMidiController, ProjectOwnsOneAndRegistersItsMidiTracksRecorders)
     f.project->insertTrack(TrackType_Audio, juce::Uuid::null(), juce::Uuid::null());
     EXPECT_EQ(controller->GetRecorderCount(), 1u);
 }
-} // namespace pryx::test
+} // namespace pryx::test::virtual_midi_controller_processor_tests

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-namespace pryx::test
+namespace pryx::test::audio_clip_stretch_tests
 {
 namespace
 {
@@ -243,4 +243,4 @@ TEST_F(AudioClipStretchFixture, TurningFollowTempoOffDropsTheStretcherAndPlaysPl
     EXPECT_FALSE(absolute->IsFollowTempoStretched());
     EXPECT_FALSE(absolute->HasStretcher());
 }
-} // namespace pryx::test
+} // namespace pryx::test::audio_clip_stretch_tests

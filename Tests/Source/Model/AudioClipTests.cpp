@@ -1,4 +1,5 @@
 #include "../Time/TimeTestSupport.h"
+#include "ClipTestSupport.h"
 #include "Model/AudioClip.h"
 #include "Model/ClipClock.h"
 #include "Time/TempoMap.h"
@@ -14,24 +15,12 @@
 #include <memory>
 #include <thread>
 
-namespace pryx::test
+namespace pryx::test::audio_clip_tests
 {
 namespace
 {
 constexpr int Rate = 44100;
 
-// 44100 Hz, 120 bpm.
-class InstalledClock
-{
-public:
-    InstalledClock() { ClipClock::Install(&clock, &tempo); }
-    ~InstalledClock() { ClipClock::Install(nullptr, nullptr); }
-    InstalledClock(const InstalledClock&) = delete;
-    InstalledClock& operator=(const InstalledClock&) = delete;
-
-    TimeTest::FixedClock clock;
-    TempoMap tempo { clock, 120.0 };
-};
 
 Time Secs(double s) { return Time::FromSeconds(s); }
 
@@ -395,4 +384,4 @@ TEST_F(AudioClipTrackFixture, ATrackWithAClipSavesAndReloadsIt)
     folder.deleteRecursively();
 }
 } // namespace
-} // namespace pryx::test
+} // namespace pryx::test::audio_clip_tests

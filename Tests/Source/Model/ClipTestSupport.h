@@ -3,6 +3,7 @@
 // A clock installed for the clip model (44100 Hz, a tempo map at 120 bpm: a quarter is half a
 // second), clip kinds that take the audio and MIDI rules, and a listener that records clip hints.
 #include "../Time/TimeTestSupport.h"
+#include "ChunkTestSupport.h"
 #include "Model/ClipClock.h"
 #include "Model/MediaClip.h"
 #include "Time/TempoMap.h"
@@ -56,20 +57,8 @@ protected:
     }
 };
 
-inline std::vector<uint8_t> SaveChunk(pz::UlvoPersist::UlvoPersistStream& object)
-{
-    pz::UlvoPersist::UlvoMemoryStream stream;
-    EXPECT_EQ(object.SaveObject(&stream, true), pz::Result_Success);
-    return stream.GetBuffer();
-}
-
-inline pz::Result LoadChunk(pz::UlvoPersist::UlvoPersistStream& object, const std::vector<uint8_t>& bytes)
-{
-    pz::UlvoPersist::UlvoMemoryStream stream(bytes);
-    return object.Load(&stream);
-}
-
 constexpr int64_t Tick = 1000000; // micro-ticks
+constexpr int64_t Q = TimeTest::Quarter;
 inline Time Ticks(int64_t ticks) { return Time::FromUTicks(ticks * Tick); }
 inline Time Secs(double s) { return Time::FromSeconds(s); }
 } // namespace pryx::test

@@ -1,6 +1,7 @@
 // Loop segments: one segment per loop pass of a looped region, in micro-ticks for MIDI regions and
 // in time values for audio ones.
 #include "../Time/TimeTestSupport.h"
+#include "ClipTestSupport.h"
 #include "Model/ClipClock.h"
 #include "Model/LoopSegments.h"
 #include "Time/TempoMap.h"
@@ -13,20 +14,8 @@ namespace pryx::test
 {
 namespace
 {
-constexpr int64_t Q = 960000000;
 constexpr int64_t D = 7 * Q; // data start
 
-class InstalledClock
-{
-public:
-    InstalledClock() { ClipClock::Install(&clock, &tempo); }
-    ~InstalledClock() { ClipClock::Install(nullptr, nullptr); }
-    InstalledClock(const InstalledClock&) = delete;
-    InstalledClock& operator=(const InstalledClock&) = delete;
-
-    TimeTest::FixedClock clock;
-    TempoMap tempo { clock, 120.0 };
-};
 
 LoopSpec MidiSpec(int64_t position, int64_t start, int64_t end, int64_t length)
 {

@@ -1,6 +1,7 @@
 // Rendering a MIDI clip block by block: note timing across block boundaries, loop passes, notes
 // chased on a locate, controller automation and the release of sounding notes.
 #include "../Time/TimeTestSupport.h"
+#include "ClipTestSupport.h"
 #include "Model/Automation.h"
 #include "Model/ClipClock.h"
 #include "Model/MidiClip.h"
@@ -16,21 +17,9 @@ namespace pryx::test
 {
 namespace
 {
-constexpr int64_t Q = 960000000;       // one quarter note in micro-ticks
 constexpr int QuarterSamples = 22050;  // at 120 bpm and 44.1 kHz
 constexpr int TickSamples = 22;        // one tick (the note-off lead), truncated
 
-class InstalledClock
-{
-public:
-    InstalledClock() { ClipClock::Install(&clock, &tempo); }
-    ~InstalledClock() { ClipClock::Install(nullptr, nullptr); }
-    InstalledClock(const InstalledClock&) = delete;
-    InstalledClock& operator=(const InstalledClock&) = delete;
-
-    TimeTest::FixedClock clock;
-    TempoMap tempo { clock, 120.0 };
-};
 
 struct Heard
 {

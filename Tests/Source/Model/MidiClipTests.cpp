@@ -1,6 +1,7 @@
 // The MIDI clip: its "mclp" chunk, Standard MIDI File import and export, the content digest and
 // the reload of a saved instrument track's clips.
 #include "../Time/TimeTestSupport.h"
+#include "ClipTestSupport.h"
 #include "Model/ClipClock.h"
 #include "Model/MidiClip.h"
 #include "Model/MidiControllerTable.h"
@@ -23,22 +24,8 @@ namespace pryx::test
 {
 namespace
 {
-constexpr int64_t Q = 960000000; // one quarter note in micro-ticks
 
-Time Ticks(int64_t ticks) { return Time::FromUTicks(ticks * 1000000); }
 
-// The model's clock: the event collection converts to file ticks through it.
-class InstalledClock
-{
-public:
-    InstalledClock() { ClipClock::Install(&clock, &tempo); }
-    ~InstalledClock() { ClipClock::Install(nullptr, nullptr); }
-    InstalledClock(const InstalledClock&) = delete;
-    InstalledClock& operator=(const InstalledClock&) = delete;
-
-    TimeTest::FixedClock clock;
-    TempoMap tempo { clock, 120.0 };
-};
 
 std::set<std::string> EventKeys(const MidiClip& clip)
 {

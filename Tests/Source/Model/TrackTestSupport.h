@@ -3,6 +3,7 @@
 // A minimal track kind with a mixer strip and a recorder in a stand-in graph, services that record
 // what the track asks of them, and a listener that collects track hints.
 #include "../Engine/EngineTestSupport.h"
+#include "ChunkTestSupport.h"
 #include "Engine/Source/AudioRecorderSource.h"
 #include "Engine/Source/AudioTrackSource.h"
 #include "Engine/Source/ProcessorGraph.h"
@@ -149,19 +150,6 @@ struct TrackFixture
         return std::make_shared<TestTrack>(graph, services, withProcessors);
     }
 };
-
-inline std::vector<uint8_t> SaveChunk(pz::UlvoPersist::UlvoPersistStream& object)
-{
-    pz::UlvoPersist::UlvoMemoryStream stream;
-    EXPECT_EQ(object.SaveObject(&stream, false), pz::Result_Success);
-    return stream.GetBuffer();
-}
-
-inline pz::Result LoadChunk(pz::UlvoPersist::UlvoPersistStream& object, std::vector<uint8_t> bytes)
-{
-    pz::UlvoPersist::UlvoMemoryStream stream(std::move(bytes));
-    return object.Load(&stream);
-}
 
 inline juce::String ToHex(const std::vector<uint8_t>& bytes)
 {

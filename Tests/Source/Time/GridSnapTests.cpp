@@ -1,3 +1,4 @@
+#include "TimeTestSupport.h"
 #include "Time/MeterMap.h"
 #include "Time/TimeManager.h"
 
@@ -5,15 +6,15 @@
 
 #include <vector>
 
-namespace
+namespace grid_snap_tests
 {
 using pryx::GridMode;
 using pryx::Time;
 using pryx::TimeManager;
 using pryx::TimeSignature;
 
-constexpr int64_t Quarter = 960000000;
-constexpr int64_t Bar44 = 4 * Quarter;
+using TimeTest::Quarter;
+using TimeTest::Bar44;
 const GridMode QuarterNote(GridMode::Note, 7, GridMode::Normal);
 
 TEST(GridSnap, GridLengthsComeFromTheMeterAtZero)
@@ -212,4 +213,4 @@ TEST(GridSnap, SnapsToBarsAndBeatsOfTheMeter)
         EXPECT_TRUE(t.IsUTicks());
     }
 }
-} // namespace
+} // namespace grid_snap_tests

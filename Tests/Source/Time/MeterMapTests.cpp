@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace
+namespace meter_map_tests
 {
 using namespace TimeTest;
 using pryx::MeterMap;
@@ -142,11 +142,11 @@ TEST_F(MeterMapTest, EmptyListStillAnswersLookups)
     EXPECT_TRUE(map.SetEntry(2, TimeSignature(3, 7)));
     EXPECT_EQ(BarsAndStarts(map), (std::vector<std::pair<uint32_t, int64_t>> { { 1, 0 }, { 2, Bar44 } }));
 }
-} // namespace
+} // namespace meter_map_tests
 
 #include "Time/BarBeatTickPosition.h"
 
-namespace
+namespace meter_map_tests
 {
 using pryx::BarBeatTickPosition;
 
@@ -182,4 +182,4 @@ TEST(BarBeatTickPosition, EditsClampAndDisplay)
     EXPECT_EQ(parts.ticks, 480);
     EXPECT_EQ(display.GetDisplayParts(8).divisionIndex, 2); // eighths
 }
-} // namespace
+} // namespace meter_map_tests

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace plugin_play_head_tests
 {
 TEST(PluginPlayHead, ReportsTheSnapshot)
 {
@@ -40,4 +40,4 @@ TEST(PluginPlayHead, ReportsTheSnapshot)
     EXPECT_FALSE(position->getBarCount().hasValue());
     EXPECT_FALSE(position->getHostTimeNs().hasValue());
 }
-} // namespace
+} // namespace plugin_play_head_tests

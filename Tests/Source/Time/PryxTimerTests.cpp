@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace
+namespace pryx_timer_tests
 {
 using pryx::PryxTimer;
 
@@ -81,4 +81,4 @@ TEST(PryxTimer, ListenersMayLeaveAndJoinFromInsideATick)
     timer.TimerCallback();
     EXPECT_EQ(other.calls, 2);
 }
-} // namespace
+} // namespace pryx_timer_tests

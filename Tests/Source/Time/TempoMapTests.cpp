@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace tempo_map_tests
 {
 using namespace TimeTest;
 using pryx::TempoMap;
@@ -224,4 +224,4 @@ TEST_F(TempoMapTest, ReadersSeeWholeListsWhileAWriterPublishes)
     reader.join();
     EXPECT_EQ(torn.load(), 0);
 }
-} // namespace
+} // namespace tempo_map_tests

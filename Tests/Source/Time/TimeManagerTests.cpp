@@ -1,3 +1,4 @@
+#include "TimeTestSupport.h"
 #include "Model/ClipClock.h"
 #include "Time/MeterMap.h"
 #include "Time/TempoMap.h"
@@ -9,13 +10,13 @@
 
 #include <vector>
 
-namespace
+namespace time_manager_tests
 {
 using pryx::Time;
 using pryx::TimeManager;
 
-constexpr int64_t Quarter = 960000000;
-constexpr int64_t Bar44 = 4 * Quarter;
+using TimeTest::Quarter;
+using TimeTest::Bar44;
 
 // 120 bpm for the first bar, 60 bpm for the second, 240 bpm from the third on.
 void AddTempoChanges(TimeManager& tm)
@@ -279,9 +280,9 @@ TEST(TimeManager, InstallsItselfAsTheClipClockUntilDestroyed)
     }
     EXPECT_EQ(pryx::ClipClock::GetTimeManager(), nullptr);
 }
-} // namespace
+} // namespace time_manager_tests
 
-namespace
+namespace time_manager_tests
 {
 TEST(TimeManager, CountInPlaysTheLengthPlusThePartOfTheBarOrBeatBeforeTheRecordPosition)
 {
@@ -321,4 +322,4 @@ TEST(TimeManager, CountInPlaysTheLengthPlusThePartOfTheBarOrBeatBeforeTheRecordP
         EXPECT_EQ(tm.GetCountInRemainingSamples(), c.samples - 22050);
     }
 }
-} // namespace
+} // namespace time_manager_tests

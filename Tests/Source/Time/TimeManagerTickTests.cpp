@@ -1,3 +1,4 @@
+#include "TimeTestSupport.h"
 #include "Time/ITransport.h"
 #include "Time/TimeManager.h"
 
@@ -6,14 +7,14 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace time_manager_tick_tests
 {
 using pryx::ITransport;
 using pryx::Time;
 using pryx::TimeManager;
 
-constexpr int64_t Quarter = 960000000;
-constexpr int64_t Bar44 = 4 * Quarter;
+using TimeTest::Quarter;
+using TimeTest::Bar44;
 constexpr int64_t Fade = 132; // 3 ms at 44100
 
 // A transport that records what the tick asks of it and runs the fades as the real one does.
@@ -392,4 +393,4 @@ TEST(TimeManagerTick, WithoutATransportTheTickDoesNothing)
     EXPECT_EQ(tm.GetElapsed().GetSamples(), 0);
     EXPECT_EQ(tm.GetNowTime().GetUTicks(), 0);
 }
-} // namespace
+} // namespace time_manager_tick_tests

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace time_model_tests
 {
 using namespace AutomationTest;
 using pryx::ETimeManagerHint;
@@ -227,9 +227,9 @@ TEST(TimeModel, SavingWithoutATempoEnvelopeIsRefused)
     UlvoMemoryStream stream;
     EXPECT_EQ(bare.SaveObject(&stream, true), pz::Result_Param);
 }
-} // namespace
+} // namespace time_model_tests
 
-namespace
+namespace time_model_tests
 {
 std::vector<std::pair<int64_t, double>> TempoNodes(const pryx::Automation& a)
 {
@@ -282,4 +282,4 @@ TEST(TempoMapAutomation, ARisingRunOfSmallStepsBecomesOneRamp)
     emptyWrite.WriteToAutomation(untouched, false, 0);
     EXPECT_EQ(untouched.GetNumNodes(), 1) << "writing nothing leaves the automation as it was";
 }
-} // namespace
+} // namespace time_model_tests

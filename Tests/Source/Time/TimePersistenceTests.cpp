@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace time_persistence_tests
 {
 using namespace TimeTest;
 using pryx::MeterMap;
@@ -180,12 +180,12 @@ TEST_F(MeterMapPersistTest, CorruptChunksFailAndKeepTheMap)
         EXPECT_EQ(target.GetEntries()[1].bar, 7u);
     }
 }
-} // namespace
+} // namespace time_persistence_tests
 
 #include "Time/TimeSignature.h"
 #include "UlvoPersistCatalogue.h"
 
-namespace
+namespace time_persistence_tests
 {
 TEST(TimePersistence, ClassesMatchTheCatalogue)
 {
@@ -213,4 +213,4 @@ TEST(TimePersistence, ClassesMatchTheCatalogue)
         EXPECT_EQ(!object->IsUnindexed(), row->indexed);
     }
 }
-} // namespace
+} // namespace time_persistence_tests

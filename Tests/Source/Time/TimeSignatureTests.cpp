@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace time_signature_tests
 {
 using pryx::GridMode;
 using pryx::TimeSignature;
@@ -97,13 +97,13 @@ TEST(TimeSignature, CachedAndComputedLengths)
     EXPECT_NE(TimeSignature(), sig);
     EXPECT_EQ(TimeSignature(4, 99).GetBeatLength(960), 3840000000); // unknown codes count as a whole note
 }
-} // namespace
+} // namespace time_signature_tests
 
 #include "UlvoBasicStream.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace
+namespace time_signature_tests
 {
 TEST(GridMode, NamesAndMenu)
 {
@@ -202,4 +202,4 @@ TEST(GridMode, SnapChunk)
     GridMode untouched(GridMode::Bar, 2, GridMode::Normal);
     EXPECT_NE(untouched.Load(&truncated), pz::Result_Success);
 }
-} // namespace
+} // namespace time_signature_tests

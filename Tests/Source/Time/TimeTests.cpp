@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace time_tests
 {
 using pryx::PryxRange;
 using pryx::Time;
@@ -113,4 +113,4 @@ TEST(Time, RangeUnion)
     EXPECT_EQ(seconds.start.GetValue(), 2.0);
     EXPECT_EQ(seconds.end.GetValue(), 5.0);
 }
-} // namespace
+} // namespace time_tests

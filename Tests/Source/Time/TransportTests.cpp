@@ -1,3 +1,4 @@
+#include "TimeTestSupport.h"
 #include "Model/PryxDocument.h"
 #include "Time/PluginPlayHead.h"
 #include "Time/TimeManager.h"
@@ -11,15 +12,15 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace transport_tests
 {
 using pryx::ITransport;
 using pryx::Time;
 using pryx::TimeManager;
 using pryx::Transport;
 
-constexpr int64_t Quarter = Time::UTicksPerQuarter;
-constexpr int64_t Bar44 = 4 * Quarter; // 88200 samples at 120 bpm and 44100
+using TimeTest::Quarter;
+using TimeTest::Bar44;
 constexpr int64_t Fade = 132;          // 3 ms at 44100
 
 using Events = std::vector<std::string>;
@@ -347,9 +348,9 @@ TEST(Transport, StepsMoveOnlyTheTransportsOwnPosition)
     f.tm.Tick(64);
     EXPECT_EQ(f.renderer.pieces.back().nowUTicks, line);
 }
-} // namespace
+} // namespace transport_tests
 
-namespace
+namespace transport_tests
 {
 TEST(Transport, TheDocumentHandsItsPositionAndCycleToTheTransport)
 {
@@ -375,4 +376,4 @@ TEST(Transport, TheDocumentHandsItsPositionAndCycleToTheTransport)
     EXPECT_EQ(parts.GetNowTime().GetUTicks(), 2 * Bar44);
     EXPECT_TRUE(parts.GetCycleActive());
 }
-} // namespace
+} // namespace transport_tests
