@@ -8,6 +8,9 @@ namespace pz::Platform::ProcessInfo
 {
 namespace
 {
+// Taken while the program loads, before main() and any file it writes.
+const int64_t startTimeMilliseconds = juce::Time::currentTimeMillis();
+
 std::string Normalise(const std::string& machine)
 {
     if (machine == "x86_64" || machine == "amd64")
@@ -57,5 +60,10 @@ bool IsEmulated()
 bool IsDebuggerAttached()
 {
     return juce::juce_isRunningUnderDebugger();
+}
+
+int64_t GetStartTimeMilliseconds()
+{
+    return startTimeMilliseconds;
 }
 } // namespace pz::Platform::ProcessInfo

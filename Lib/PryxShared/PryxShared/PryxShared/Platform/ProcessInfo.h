@@ -1,6 +1,7 @@
 #pragma once
 
 // Facts about the running process and the machine it runs on.
+#include <cstdint>
 #include <string>
 
 namespace pz::Platform::ProcessInfo
@@ -13,4 +14,6 @@ std::string GetMachineArchitecture();
 bool IsEmulated();
 // True when a debugger is attached to the process.
 bool IsDebuggerAttached();
+// When this process started, in milliseconds since 1970 (the wall clock as files are stamped).
+int64_t GetStartTimeMilliseconds();
 } // namespace pz::Platform::ProcessInfo
