@@ -10,6 +10,7 @@
 #include "PryxShared/Platform/ProcessInfo.h"
 #include "UlvoPersistTOC.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -21,11 +22,28 @@ namespace fs = std::filesystem;
 
 constexpr const char* CopyingMark = ".copying";
 
+// A file's time can read earlier than the clock did when it was written: the kernel stamps files
+// from a clock that trails by up to a tick, and some file systems keep only every second or two.
+constexpr juce::int64 StampSlackMilliseconds = 3000;
+
 using NameTest = std::function<bool(const juce::String&)>;
 
 fs::path PathOf(const juce::File& file)
 {
     return fs::path(file.getFullPathName().toStdString());
+}
+
+// To the millisecond: juce::File reads file times here in whole seconds, and a file written later
+// in the second a limit falls in would read as written before it.
+bool WrittenBefore(const fs::path& path, juce::Time limit)
+{
+    std::error_code error;
+    const auto written = fs::last_write_time(path, error);
+    if (error)
+        return false;
+    const auto limitOnFileClock = std::chrono::file_clock::from_sys(
+        std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(limit.toMilliseconds())));
+    return written < limitOnFileClock;
 }
 
 // Removes the regular files directly in folder whose name passes isTemporary and that were last
@@ -44,7 +62,7 @@ int RemoveIn(const juce::File& folder, const NameTest& isTemporary, juce::Time o
         if (!isTemporary(name) || fs::symlink_status(path, statusError).type() != fs::file_type::regular)
             continue;
         const juce::File file = folder.getChildFile(name);
-        if (file.getParentDirectory() != folder || file.getLastModificationTime() >= olderThan)
+        if (file.getParentDirectory() != folder || !WrittenBefore(path, olderThan))
             continue;
         std::error_code removeError;
         if (fs::remove(path, removeError))
@@ -118,6 +136,6 @@ int RemoveStale(const juce::File& projectFile, const std::set<juce::String>& cli
 int RemoveStale(const juce::File& projectFile, const Project& project)
 {
     return RemoveStale(projectFile, CollectClipFileNames(project),
-                       juce::Time(pz::Platform::ProcessInfo::GetStartTimeMilliseconds()));
+                       juce::Time(pz::Platform::ProcessInfo::GetStartTimeMilliseconds() - StampSlackMilliseconds));
 }
 } // namespace pryx::SaveTemporaries

@@ -23,13 +23,14 @@ bool IsCopyingFileFor(const juce::String& fileName, const juce::String& targetNa
 std::set<juce::String> CollectClipFileNames(const Project& project);
 
 // Removes the temporaries a save of projectFile makes and that were last written before
-// olderThan: beside the project file (its own and meta.json's), in "Audio" (copies of the clip
-// files named in clipFileNames), "Images" (the snapshot's) and "Backups" (copies of this
-// project). Only regular files directly in those folders go; links, folders and every other name
+// olderThan (to the millisecond): beside the project file (its own and meta.json's), in "Audio"
+// (copies of the clip files named in clipFileNames), "Images" (the snapshot's) and "Backups"
+// (copies of this project). Only regular files directly in those folders go; links, folders and every other name
 // stay, and a link in place of one of those folders is not followed. Answers how many went.
 int RemoveStale(const juce::File& projectFile, const std::set<juce::String>& clipFileNames, juce::Time olderThan);
 
-// The same for a project just saved or opened, for temporaries older than this process: a save
-// running now is never touched.
+// The same for a project just saved or opened, for temporaries written some seconds before this
+// process started: nothing this run wrote goes, a save running now included, even where file
+// times are coarse or the clock has been set back.
 int RemoveStale(const juce::File& projectFile, const Project& project);
 } // namespace pryx::SaveTemporaries

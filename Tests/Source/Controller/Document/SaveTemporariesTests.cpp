@@ -8,7 +8,11 @@
 #include "Model/AudioTrack.h"
 #include "Model/Project.h"
 #include "PryxShared/Platform/ProcessInfo.h"
+#include "UlvoPersistTOC.h"
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <set>
 
 namespace pryx::test
@@ -27,6 +31,18 @@ std::set<juce::String> Contents(const juce::File& folder)
 juce::Time BeforeThisRun()
 {
     return juce::Time(pz::Platform::ProcessInfo::GetStartTimeMilliseconds()) - juce::RelativeTime::hours(1);
+}
+
+// Sets a file's time to the millisecond, which juce::File cannot; answers the time read back.
+juce::int64 SetWrittenAt(const juce::File& file, juce::int64 milliseconds)
+{
+    namespace fs = std::filesystem;
+    using namespace std::chrono;
+    const fs::path path(file.getFullPathName().toStdString());
+    std::error_code error;
+    fs::last_write_time(path, file_clock::from_sys(sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(milliseconds))), error);
+    const auto written = fs::last_write_time(path, error);
+    return error ? 0 : floor<std::chrono::milliseconds>(file_clock::to_sys(written)).time_since_epoch().count();
 }
 
 void WriteStale(const juce::File& file)
@@ -96,9 +112,9 @@ struct StaleSaveTemporaries : DocumentTest
         for (const auto* name : lookAlikes)
             WriteStale(projectFolder.getChildFile(name));
 
-        // One being written now, a folder and a link under a stale name.
-        const juce::File fresh = projectFolder.getChildFile(".Song.qop.saving2");
-        EXPECT_TRUE(fresh.replaceWithText("a save of this run"));
+        // Ones written now, a folder and a link under a stale name.
+        EXPECT_TRUE(projectFolder.getChildFile(".Song.qop.saving2").replaceWithText("a save of this run"));
+        EXPECT_TRUE(projectFolder.getChildFile(".meta.json.Fr3sh0").replaceWithText("a save of this run"));
         EXPECT_TRUE(projectFolder.getChildFile(".Song.qop.saving3").createDirectory().wasOk());
         WriteStale(projectFolder.getChildFile(".Song.qop.saving3").getChildFile("inside"));
         WriteStale(outside);
@@ -128,6 +144,11 @@ TEST_F(StaleSaveTemporaries, SaveAndOpenRemoveExactlyTheStaleTemporariesOfThePro
     {
         SCOPED_TRACE(byOpen ? "open" : "save");
         const auto stale = Plant(projectFolder, outside);
+        // A save of the project that is still writing.
+        pz::Result writing = pz::Result_Error;
+        auto running = std::make_unique<pz::UlvoPersist::UlvoFileStreamTOC>(file, true, pz::UlvoPersist::MakeChunkId("docu"), &writing);
+        ASSERT_EQ(writing, pz::Result_Success);
+        ASSERT_TRUE(running->GetTempFile().existsAsFile());
         const auto before = Contents(projectFolder);
         for (const auto& name : stale)
             ASSERT_EQ(before.count(name), 1u) << name;
@@ -145,6 +166,7 @@ TEST_F(StaleSaveTemporaries, SaveAndOpenRemoveExactlyTheStaleTemporariesOfThePro
         EXPECT_EQ(Contents(projectFolder), Without(before, stale));
         EXPECT_EQ(outside.loadFileAsString(), "left by a killed save") << "a link's target is never touched";
         EXPECT_TRUE(projectFolder.getChildFile(".Song.qop.saving4").isSymbolicLink());
+        running.reset();
     }
 
     // The project is whole.
@@ -187,20 +209,62 @@ TEST_F(StaleSaveTemporaries, AFolderThatIsALinkOutOfTheProjectIsNotEntered)
     }
 }
 
-TEST_F(StaleSaveTemporaries, OnlyFilesWrittenBeforeTheGivenTimeGo)
+TEST_F(StaleSaveTemporaries, OnlyFilesWrittenBeforeTheGivenTimeGoToTheMillisecond)
 {
     const juce::File file = SaveSongWithClip();
     const juce::File temp = file.getSiblingFile(".Song.qop.saving1");
-    ASSERT_TRUE(temp.replaceWithText("x"));
-    // Whole seconds: file times may be stored without the milliseconds.
-    const juce::Time written((juce::Time::currentTimeMillis() - 300000) / 1000 * 1000);
-    ASSERT_TRUE(temp.setLastModificationTime(written));
+    // Late in its second: read in whole seconds it would seem written before a limit early in it.
+    const juce::int64 written = (juce::Time::currentTimeMillis() - 300000) / 1000 * 1000 + 700;
+    struct Case
+    {
+        juce::int64 limitAfterWritten;
+        bool removed;
+    };
+    const Case cases[] = {
+        { -400, false }, { -1, false }, { 0, false }, // written at the limit is not before it
+        { 1, true },     { 2000, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.limitAfterWritten);
+        ASSERT_TRUE(temp.replaceWithText("x"));
+        if (SetWrittenAt(temp, written) != written)
+            GTEST_SKIP() << "this file system keeps file times coarser than a millisecond";
+        EXPECT_EQ(SaveTemporaries::RemoveStale(file, {}, juce::Time(written + c.limitAfterWritten)), c.removed ? 1 : 0);
+        EXPECT_EQ(temp.existsAsFile(), !c.removed);
+        EXPECT_TRUE(file.existsAsFile());
+    }
+}
 
-    EXPECT_EQ(SaveTemporaries::RemoveStale(file, {}, written), 0) << "written at the limit is not before it";
-    EXPECT_TRUE(temp.existsAsFile());
-    EXPECT_EQ(SaveTemporaries::RemoveStale(file, {}, written + juce::RelativeTime::seconds(1)), 1);
-    EXPECT_FALSE(temp.existsAsFile());
-    EXPECT_TRUE(file.existsAsFile());
+TEST_F(StaleSaveTemporaries, ATemporaryWrittenJustBeforeThisRunStartedIsLeftForALaterRun)
+{
+    // File times can trail the clock the start was read from; only clearly older ones go.
+    const juce::File file = SaveSongWithClip();
+    const juce::int64 start = pz::Platform::ProcessInfo::GetStartTimeMilliseconds();
+    struct Case
+    {
+        const char* name;
+        juce::int64 writtenAfterStart;
+        bool removed;
+    };
+    const Case cases[] = {
+        { ".Song.qop.saving1", -60000, true },
+        { ".Song.qop.saving2", -10, false },
+        { ".Song.qop.saving3", 0, false },
+        { ".meta.json.Ab3xZ9", -60000, true },
+        { ".meta.json.Cd4yW8", -500, false },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::File temp = file.getSiblingFile(c.name);
+        ASSERT_TRUE(temp.replaceWithText("x"));
+        if (SetWrittenAt(temp, start + c.writtenAfterStart) != start + c.writtenAfterStart)
+            GTEST_SKIP() << "this file system keeps file times coarser than a millisecond";
+    }
+    model->SetChangedFlag(true);
+    ASSERT_EQ(model->Save(), pz::Result_Success);
+    for (const auto& c : cases)
+        EXPECT_EQ(file.getSiblingFile(c.name).existsAsFile(), !c.removed) << c.name;
 }
 
 TEST_F(StaleSaveTemporaries, ACopiedMediaFileIsWrittenUnderTheNameThatIsRecognised)
