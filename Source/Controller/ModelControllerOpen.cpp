@@ -6,6 +6,7 @@
 #include "Controller/IAppController.h"
 #include "Controller/Online/ZBXController.h"
 #include "Controller/ClipController.h"
+#include "Controller/Document/SaveTemporaries.h"
 #include "Controller/PryxController.h"
 #include "Controller/TrackController.h"
 #include "Model/IPryxTrack.h"
@@ -293,6 +294,9 @@ pz::Result ModelController::Open(const juce::String& path, bool openExisting, bo
             if (! kinds.isTemplate && document->getFile().existsAsFile())
             {
                 config->AddRecentFile((ordinary ? file : document->getFile()).getFullPathName().toStdString());
+                // What an earlier run killed while saving this project left behind.
+                if (ordinary && document->GetProject() != nullptr)
+                    SaveTemporaries::RemoveStale(file, *document->GetProject());
                 ReportMissingPlugins();
             }
             ++openedCount;

@@ -4,6 +4,7 @@
 
 #include "Config/IAppConfig.h"
 #include "Controller/Document/ProjectBackups.h"
+#include "Controller/Document/SaveTemporaries.h"
 #include "Controller/PryxController.h"
 #include "Controller/UserPrompts.h"
 #include "Controller/ViewController.h"
@@ -61,32 +62,10 @@ juce::String LegalComponent(const juce::String& name)
     return legal == "." || legal == ".." ? juce::String() : legal;
 }
 
-// The media file names the project's clips use.
-std::set<juce::String> CollectClipFileNames(const Project& project)
-{
-    std::set<juce::String> names;
-    for (const auto& track : project.GetAllTracks())
-    {
-        if (auto* audio = dynamic_cast<AudioTrack*>(track.get()))
-        {
-            for (const auto& clip : audio->GetClips()->GetClips())
-                if (clip->GetFileName().isNotEmpty())
-                    names.insert(clip->GetFileName());
-        }
-        else if (auto* midi = dynamic_cast<MidiTrack*>(track.get()))
-        {
-            for (const auto& clip : midi->GetClips()->GetClips())
-                if (clip->GetFileName().isNotEmpty())
-                    names.insert(clip->GetFileName());
-        }
-    }
-    return names;
-}
-
 // A copy that reaches its name only once it is complete.
 bool CopyInto(const juce::File& source, const juce::File& target)
 {
-    const juce::File temporary = target.getSiblingFile("." + target.getFileName() + ".copying");
+    const juce::File temporary = SaveTemporaries::MakeCopyingFile(target);
     if (!source.copyFileTo(temporary))
     {
         temporary.deleteFile();
@@ -108,7 +87,7 @@ void CopyClipMedia(const Project& project, const juce::File& from, const juce::F
         return;
     if (!to.isDirectory() && !to.createDirectory().wasOk())
         return;
-    for (const auto& name : CollectClipFileNames(project))
+    for (const auto& name : SaveTemporaries::CollectClipFileNames(project))
     {
         const juce::File source = from.getChildFile(name);
         const juce::File target = to.getChildFile(name);
@@ -197,6 +176,8 @@ pz::Result ModelController::SaveModel(const juce::File& file, PryxDocument* docu
     const juce::File written = documentToSave->getFile();
     const juce::File mediaFolder = AsFile(project.GetAudioFolder());
     CopyClipMedia(project, AsFile(previousAudioFolder), mediaFolder);
+    // What an earlier run killed while saving here left behind.
+    SaveTemporaries::RemoveStale(written, project);
 
     if (kind != SaveKind::TrackTemplate)
     {
@@ -231,7 +212,7 @@ pz::Result ModelController::SaveModel(const juce::File& file, PryxDocument* docu
     // track named like the project is that file).
     const juce::String mixdownName = written.getFileNameWithoutExtension() + "." + config->GetDefaultAudioFileExtension();
     const juce::File mixdown = mediaFolder != juce::File() ? mediaFolder.getChildFile(mixdownName) : juce::File();
-    if (mixdown.existsAsFile() && CollectClipFileNames(project).count(mixdownName) == 0)
+    if (mixdown.existsAsFile() && SaveTemporaries::CollectClipFileNames(project).count(mixdownName) == 0)
         mixdown.deleteFile();
 
     if (config->GetEnableProjectBackups() && targetExisted && written == target

@@ -243,7 +243,7 @@ void ProjectAttributes::TakeSnapshot(const juce::File& projectFolder, juce::Comp
     if (content == nullptr)
         return;
     const auto picture = FitSnapshot(content->createComponentSnapshot(content->getLocalBounds(), true, 1.0f));
-    const auto file = images.getChildFile("ProjectSnapshot.png");
+    const auto file = images.getChildFile(SnapshotFileName);
     juce::MemoryOutputStream encoded;
     juce::PNGImageFormat png;
     // The old snapshot is replaced only by a complete new one.

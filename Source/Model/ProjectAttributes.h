@@ -94,6 +94,7 @@ public:
     void SetIconPath(std::string value) override { iconPath = std::move(value); }
     const std::string& GetSnapshotPath() const override { return snapshotPath; }
     void SetSnapshotPath(std::string value) override { snapshotPath = std::move(value); }
+    static constexpr const char* SnapshotFileName = "ProjectSnapshot.png";
     // Writes "Images/ProjectSnapshot.png" in the project folder from the main window's content
     // (none: nothing is drawn) and points snapshotPath at it.
     void TakeSnapshot(const juce::File& projectFolder, juce::Component* content) override;

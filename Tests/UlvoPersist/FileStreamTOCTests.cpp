@@ -162,6 +162,54 @@ TEST_F(UlvoFileStreamTOCTest, DroppedWriterLeavesNoFile)
     EXPECT_TRUE(FolderContents().empty());
 }
 
+TEST_F(UlvoFileStreamTOCTest, TheTemporaryFileTakesTheFirstFreeNumberAndIsRecognisedByItsName)
+{
+    // A leftover from a killed save, a link whose target must not be written, and a user's file
+    // named like the temporary without a number.
+    ASSERT_TRUE(folder.getChildFile(".song.pryx.saving1").replaceWithText("left over"));
+    ASSERT_TRUE(folder.getChildFile("elsewhere").createSymbolicLink(folder.getChildFile(".song.pryx.saving2"), false));
+    ASSERT_TRUE(folder.getChildFile(".song.pryx.saving").replaceWithText("mine"));
+    {
+        auto doc = MakeDocument(1);
+        Result open = pz::Result_Error;
+        UlvoFileStreamTOC stream(file, true, DocuKind, &open);
+        ASSERT_EQ(open, Result_Success);
+        EXPECT_EQ(stream.GetTempFile().getFileName(), ".song.pryx.saving3");
+        EXPECT_TRUE(UlvoFileStreamTOC::IsTempFileFor(stream.GetTempFile().getFileName(), "song.pryx"));
+        ASSERT_EQ(SaveDocument(stream, open, doc), Result_Success);
+    }
+    EXPECT_FALSE(folder.getChildFile("elsewhere").exists()) << "nothing was written through the link";
+    EXPECT_EQ(folder.getChildFile(".song.pryx.saving1").loadFileAsString(), "left over");
+    EXPECT_EQ(folder.getChildFile(".song.pryx.saving").loadFileAsString(), "mine");
+
+    struct Case
+    {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        { ".song.pryx.saving1", true },
+        { ".song.pryx.saving27", true },
+        { ".song.pryx.saving2147483647", true },
+        { ".song.pryx.saving", false },
+        { ".song.pryx.saving0", false },
+        { ".song.pryx.saving01", false },
+        { ".song.pryx.saving2147483648", false },
+        { ".song.pryx.saving1 ", false },
+        { ".song.pryx.saving1.bak", false },
+        { ".song.pryx.saving-1", false },
+        { "song.pryx.saving1", false },
+        { ".Song.pryx.saving1", false },
+        { ".other.pryx.saving1", false },
+        { ".song.pryx.copying", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UlvoFileStreamTOC::IsTempFileFor(c.name, "song.pryx"), c.temporary) << c.name;
+    EXPECT_FALSE(UlvoFileStreamTOC::IsTempFileFor("..saving1", ""));
+    for (const int number : { 1, 9, 10, 12345 })
+        EXPECT_TRUE(UlvoFileStreamTOC::IsTempFileFor(UlvoFileStreamTOC::MakeTempFileName("song.pryx", number), "song.pryx"));
+}
+
 TEST_F(UlvoFileStreamTOCTest, SkippingStepsOverChunksWithAndWithoutTheTable)
 {
     auto doc = MakeDocument(3);

@@ -3,6 +3,7 @@
 #include "PryxShared/Platform/FileReplace.h"
 
 #include <algorithm>
+#include <regex>
 
 namespace pryx::ProjectBackups
 {
@@ -20,6 +21,19 @@ juce::String MakeBackupName(const juce::String& baseName, const juce::Time& save
                              + juce::String(savedAt.getDayOfMonth()) + "_" + juce::String(savedAt.getHours()) + "-"
                              + juce::String(savedAt.getMinutes()) + "-" + juce::String(savedAt.getSeconds());
     return baseName + " [" + stamp + "]." + WithoutDot(extension);
+}
+
+bool IsBackupName(const juce::String& fileName, const juce::String& baseName, const juce::String& extension)
+{
+    const juce::String prefix = baseName + " [";
+    const juce::String suffix = "]." + WithoutDot(extension);
+    if (baseName.isEmpty() || fileName.length() <= prefix.length() + suffix.length() || !fileName.startsWith(prefix)
+        || !fileName.endsWith(suffix))
+        return false;
+    // "Y-M-D_h-m-s", each a plain number.
+    static const std::regex stampShape("[0-9]{1,5}-[0-9]{1,2}-[0-9]{1,2}_[0-9]{1,2}-[0-9]{1,2}-[0-9]{1,2}");
+    const juce::String stamp = fileName.substring(prefix.length(), fileName.length() - suffix.length());
+    return std::regex_match(stamp.toStdString(), stampShape);
 }
 
 juce::Array<juce::File> FindBackups(const juce::File& projectFolder, const juce::String& extension)

@@ -27,6 +27,32 @@ TEST(FileReplace, ReplacesContentKeepsPermissionsAndLeavesNoTemporaryFile)
     EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false, ".*").size(), 0);
 }
 
+TEST(FileReplace, TheTemporaryNameOfAKilledReplaceIsRecognisedAndNothingElse)
+{
+    struct Case
+    {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        { ".meta.json.Ab3xZ9", true },
+        { ".meta.json.000000", true },
+        { ".meta.json.XXXXXX", true },
+        { ".meta.json.Ab3xZ", false },
+        { ".meta.json.Ab3xZ9a", false },
+        { ".meta.json.Ab3-Z9", false },
+        { ".meta.json.Ab3 Z9", false },
+        { "meta.json.Ab3xZ9", false },
+        { ".meta.jsonXAb3xZ9", false },
+        { ".Meta.json.Ab3xZ9", false },
+        { ".other.json.Ab3xZ9", false },
+        { ".meta.json", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pz::Platform::FileReplace::IsTemporaryFileFor(c.name, "meta.json"), c.temporary) << c.name;
+    EXPECT_FALSE(pz::Platform::FileReplace::IsTemporaryFileFor("..Ab3xZ9", ""));
+}
+
 TEST(FileReplace, CreatesMissingFolderAndRefusesADirectoryTarget)
 {
     const auto folder = FreshFolder("file-replace-2");

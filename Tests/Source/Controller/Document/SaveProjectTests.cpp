@@ -223,7 +223,7 @@ TEST_F(SaveProject, TwelveSavesWithBackupsOnKeepTheTenNewest)
         EXPECT_EQ(kept[i].getFileName(), names[static_cast<size_t>(i) + 1]) << "the oldest backup went first";
 }
 
-TEST_F(SaveProject, BackupNamesCountTheMonthFromZero)
+TEST_F(SaveProject, BackupNamesCountTheMonthFromZeroAndAreRecognised)
 {
     struct Case
     {
@@ -236,8 +236,14 @@ TEST_F(SaveProject, BackupNamesCountTheMonthFromZero)
         { 2025, 11, 31, 23, 59, 59, "Song [2025-11-31_23-59-59].qop" },
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(ProjectBackups::MakeBackupName("Song", juce::Time(c.year, c.month, c.day, c.hours, c.minutes, c.seconds, 0, true), "qop"),
                   c.expected);
+        EXPECT_TRUE(ProjectBackups::IsBackupName(c.expected, "Song", ".qop")) << c.expected;
+    }
+    for (const char* other : { "Song.qop", "Song [].qop", "Song [2026-2-5].qop", "Song [2026-2-5_9-7-3].qop.bak", "Songs [2026-2-5_9-7-3].qop",
+                               "Song [2026-2-5_9-7-3].wav", "Song [2026-2-5 9-7-3].qop" })
+        EXPECT_FALSE(ProjectBackups::IsBackupName(other, "Song", "qop")) << other;
 }
 
 TEST_F(SaveProject, TheMixdownNamedAfterTheProjectGoesUnlessAClipPlaysIt)

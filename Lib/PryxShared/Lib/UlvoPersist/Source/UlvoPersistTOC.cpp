@@ -2,6 +2,8 @@
 
 #include "UlvoPersistLog.h"
 
+#include <limits>
+
 namespace pz::UlvoPersist
 {
 namespace
@@ -10,6 +12,12 @@ constexpr const char* TocSourcePath = "Lib/PryxShared/Lib/UlvoPersist/Source/Ulv
 constexpr const char* TocPersistName = "pz::UlvoPersist::UlvoPersistTOC::Persist";
 constexpr const char* FlushName = "pz::UlvoPersist::UlvoFileStreamTOC::Flush";
 constexpr uint64_t EntryBytes = 16;
+constexpr const char* TempMark = ".saving";
+
+juce::String TempPrefix(const juce::String& targetName)
+{
+    return "." + targetName + TempMark;
+}
 } // namespace
 
 UlvoPersistTOC::~UlvoPersistTOC()
@@ -141,7 +149,13 @@ UlvoFileStreamTOC::UlvoFileStreamTOC(const juce::File& file, bool isWriting, uin
             r = Result_Error;
         else
         {
-            tempFile = folder.getNonexistentChildFile("." + file.getFileName() + ".saving", "", false);
+            // A dangling link is taken too: the stream would write through it.
+            for (int number = 1;; ++number)
+            {
+                tempFile = folder.getChildFile(MakeTempFileName(file.getFileName(), number));
+                if (!tempFile.exists() && !tempFile.isSymbolicLink())
+                    break;
+            }
             r = OpenTruncated(tempFile);
             if (r != Result_Success)
                 tempFile.deleteFile();
@@ -172,6 +186,22 @@ UlvoFileStreamTOC::UlvoFileStreamTOC(const juce::File& file, bool isWriting, uin
     openResult = r;
     if (outResult != nullptr)
         *outResult = r;
+}
+
+juce::String UlvoFileStreamTOC::MakeTempFileName(const juce::String& targetName, int number)
+{
+    return TempPrefix(targetName) + juce::String(number);
+}
+
+bool UlvoFileStreamTOC::IsTempFileFor(const juce::String& fileName, const juce::String& targetName)
+{
+    const juce::String prefix = TempPrefix(targetName);
+    if (targetName.isEmpty() || !fileName.startsWith(prefix))
+        return false;
+    // A positive number as MakeTempFileName writes it: digits, no leading zero, within an int.
+    const juce::String number = fileName.substring(prefix.length());
+    return number.isNotEmpty() && number.length() <= 10 && number.containsOnly("0123456789") && number[0] != '0'
+        && number.getLargeIntValue() <= std::numeric_limits<int>::max();
 }
 
 UlvoFileStreamTOC::~UlvoFileStreamTOC()

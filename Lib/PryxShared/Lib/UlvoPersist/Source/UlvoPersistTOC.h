@@ -68,6 +68,11 @@ public:
 
     const juce::File& GetTempFile() const noexcept { return tempFile; }
 
+    // Writing to "Song.qop" goes to ".Song.qop.saving1" (or the first free number above it).
+    // True for exactly those names, so one left by a killed save can be recognised.
+    static juce::String MakeTempFileName(const juce::String& targetName, int number);
+    static bool IsTempFileFor(const juce::String& fileName, const juce::String& targetName);
+
 private:
     Result LocateTable(uint32_t fileKindId);
     Result LoadTable();

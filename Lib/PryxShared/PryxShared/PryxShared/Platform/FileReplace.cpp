@@ -11,6 +11,15 @@ namespace pz::Platform::FileReplace
 {
 namespace
 {
+// mkstemp() replaces these with letters and digits.
+constexpr const char* UniqueSuffix = "XXXXXX";
+constexpr int UniqueLength = 6;
+
+juce::String TemporaryPrefix(const juce::String& targetName)
+{
+    return "." + targetName + ".";
+}
+
 bool WriteAll(int fd, const char* data, size_t numBytes)
 {
     while (numBytes > 0)
@@ -46,7 +55,7 @@ bool ReplaceFileContents(const juce::File& target, const void* data, size_t numB
     if (target.getFullPathName().isEmpty() || target.isDirectory() || !folder.createDirectory())
         return false;
 
-    juce::String tempPath = folder.getChildFile("." + target.getFileName() + ".XXXXXX").getFullPathName();
+    juce::String tempPath = folder.getChildFile(TemporaryPrefix(target.getFileName()) + UniqueSuffix).getFullPathName();
     juce::HeapBlock<char> pattern(tempPath.getNumBytesAsUTF8() + 1, true);
     std::memcpy(pattern.get(), tempPath.toRawUTF8(), tempPath.getNumBytesAsUTF8());
 
@@ -80,5 +89,14 @@ bool ReplaceFileContents(const juce::File& target, const void* data, size_t numB
 bool ReplaceFileText(const juce::File& target, const juce::String& text)
 {
     return ReplaceFileContents(target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+bool IsTemporaryFileFor(const juce::String& fileName, const juce::String& targetName)
+{
+    const juce::String prefix = TemporaryPrefix(targetName);
+    if (targetName.isEmpty() || fileName.length() != prefix.length() + UniqueLength || !fileName.startsWith(prefix))
+        return false;
+    return fileName.substring(prefix.length())
+        .containsOnly("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 }
 } // namespace pz::Platform::FileReplace

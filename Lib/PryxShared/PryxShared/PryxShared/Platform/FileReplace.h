@@ -9,4 +9,8 @@ namespace pz::Platform::FileReplace
 {
 bool ReplaceFileContents(const juce::File& target, const void* data, size_t numBytes);
 bool ReplaceFileText(const juce::File& target, const juce::String& text);
+
+// True when fileName is the temporary name a replace of a file named targetName writes under
+// (".meta.json.Ab3xZ9" for "meta.json"), so one left by a killed program can be recognised.
+bool IsTemporaryFileFor(const juce::String& fileName, const juce::String& targetName);
 } // namespace pz::Platform::FileReplace

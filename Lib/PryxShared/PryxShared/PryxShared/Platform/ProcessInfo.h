@@ -1,6 +1,7 @@
 #pragma once
 
 // Facts about the running process and the machine it runs on.
+#include <cstdint>
 #include <string>
 
 namespace pz::Platform::ProcessInfo
@@ -13,4 +14,11 @@ std::string GetMachineArchitecture();
 bool IsEmulated();
 // True when a debugger is attached to the process.
 bool IsDebuggerAttached();
+// When this process started, in milliseconds since 1970 on the wall clock files are stamped with:
+// no file this process wrote carries an earlier time. Where the wall clock has been set back since,
+// the start moves back as far.
+int64_t GetStartTimeMilliseconds();
+// The start of a process that started at startWall and has run ranMilliseconds (on a clock nobody
+// sets), on a wall clock that reads nowWall: the earlier of the two readings.
+int64_t StartOnTheClockNow(int64_t startWall, int64_t ranMilliseconds, int64_t nowWall);
 } // namespace pz::Platform::ProcessInfo
