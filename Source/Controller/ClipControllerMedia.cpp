@@ -231,13 +231,12 @@ std::shared_ptr<AudioClip> ClipController::MakeAudioClip(const std::shared_ptr<I
         }
     }
 
-    juce::String error;
-    auto reader = AudioClip::OpenReader(media, error);
     auto clip = std::make_shared<AudioClip>();
     clip->SetMediaFolder(folder.getFullPathName());
     clip->SetFilePath(media.getFileName());
-    if (reader == nullptr || !clip->SetAudioSource(reader))
+    if (!clip->OpenAudioFile(media))
     {
+        const juce::String error = clip->GetSourceError();
         juce::Logger::writeToLog("ClipController: cannot import " + path + (error.isNotEmpty() ? ": " + error : juce::String()));
         if (copied)
             media.deleteFile();

@@ -271,10 +271,8 @@ int ModelController::FindMissingMedia(Project& project)
                 const bool located = LocateMissingMediaFile(path);
                 found = mediaLocationMap.emplace(reference, located ? juce::File(path) : juce::File()).first;
             }
-            juce::String error;
-            auto reader = found->second != juce::File() ? AudioClip::OpenReader(found->second, error) : nullptr;
             // The clip keeps its file name, so a later save still names the file it was made from.
-            if (reader == nullptr || !clip->SetAudioSource(std::move(reader)))
+            if (found->second == juce::File() || !clip->OpenAudioFile(found->second))
                 ++stillMissing;
         }
     }

@@ -16,7 +16,6 @@ namespace
 {
 constexpr const char* SourcePath = "Source/Model/AudioClip";
 constexpr const char* PersistName = "pryx::AudioClip::Persist";
-constexpr int MaxSourceChannels = 64;
 
 // Saved audio tracks hand their clips to the clip list, which makes them through this.
 const bool factoryInstalled = [] {
@@ -80,7 +79,7 @@ AudioClip::AudioClip(const AudioClip& other) : MediaClip(other)
     SetMediaFolder(other.GetMediaFolder());
     m_dOriginalTempo = other.m_dOriginalTempo;
     m_bIsMetronomeClip = other.m_bIsMetronomeClip;
-    if (other.reader != nullptr)
+    if (other.source != nullptr)
         OpenMediaFile();
     // The stretcher is not shared: the copy makes its own for the points it copied.
     if (m_bIsDefaultStretched)
@@ -108,62 +107,20 @@ AudioClip::~AudioClip()
 
 std::shared_ptr<juce::AudioFormatReader> AudioClip::OpenReader(const juce::File& file, juce::String& error)
 {
-    if (!file.existsAsFile())
-    {
-        error = "Audio file not found: " + file.getFileName();
-        return {};
-    }
-    juce::AudioFormatManager formats;
-    formats.registerFormat(new juce::WavAudioFormat(), true);
-    formats.registerFormat(new juce::FlacAudioFormat(), false);
-    formats.registerFormat(new juce::OggVorbisAudioFormat(), false);
-    std::shared_ptr<juce::AudioFormatReader> opened(formats.createReaderFor(file));
-    if (opened == nullptr)
-    {
-        error = "Not a readable audio file: " + file.getFileName();
-        return {};
-    }
-    return opened;
+    return MediaCache::OpenReader(file, error);
 }
 
-bool AudioClip::SetAudioSource(std::shared_ptr<juce::AudioFormatReader> newReader)
+bool AudioClip::SetSource(std::shared_ptr<const Source> media, const juce::String& error)
 {
-    std::unique_ptr<Source> decoded;
-    juce::String error;
-    if (newReader != nullptr)
-    {
-        const int channels = static_cast<int>(newReader->numChannels);
-        const int64_t length = newReader->lengthInSamples;
-        const double rate = newReader->sampleRate;
-        if (channels <= 0 || channels > MaxSourceChannels || !(rate >= 1000.0 && rate <= 768000.0) || length <= 0)
-            error = "The audio file holds no playable audio";
-        else if (length > MaxSourceSamples / channels)
-            error = "The audio file is too long to open";
-        else
-        {
-            decoded = std::make_unique<Source>();
-            decoded->sampleRate = rate;
-            decoded->samples.setSize(channels, static_cast<int>(length));
-            if (!newReader->read(&decoded->samples, 0, static_cast<int>(length), 0, true, true))
-            {
-                error = "The audio file could not be decoded";
-                decoded.reset();
-            }
-        }
-        if (decoded == nullptr)
-            newReader.reset();
-    }
-
-    const int channels = decoded != nullptr ? decoded->samples.getNumChannels() : 0;
-    const double seconds = decoded != nullptr ? decoded->samples.getNumSamples() / decoded->sampleRate : 0.0;
+    const int channels = media != nullptr ? media->samples.getNumChannels() : 0;
+    const double seconds = media != nullptr ? media->samples.getNumSamples() / media->sampleRate : 0.0;
     {
         // The old source is released after the lock, outside the audio thread's reach.
         const juce::ScopedWriteLock lock(regionLock);
-        std::swap(source, decoded);
-        reader = std::move(newReader);
+        std::swap(source, media);
         m_nNumChannels = channels;
     }
-    decoded.reset();
+    media.reset();
     SetSourceLength(Time::FromSeconds(seconds));
     sourceError = error;
     if (error.isNotEmpty())
@@ -171,23 +128,28 @@ bool AudioClip::SetAudioSource(std::shared_ptr<juce::AudioFormatReader> newReade
     return error.isEmpty();
 }
 
+bool AudioClip::SetAudioSource(std::shared_ptr<juce::AudioFormatReader> newReader)
+{
+    if (newReader == nullptr)
+        return SetSource({}, {});
+    juce::String error;
+    auto media = MediaCache::Decode(std::move(newReader), error);
+    return SetSource(std::move(media), error);
+}
+
+bool AudioClip::OpenAudioFile(const juce::File& file)
+{
+    juce::String error;
+    auto media = MediaCache::GetInstance().Open(file, error);
+    return SetSource(std::move(media), error);
+}
+
 bool AudioClip::OpenMediaFile()
 {
     juce::File file;
-    juce::String error;
-    std::shared_ptr<juce::AudioFormatReader> opened;
     if (!ResolveMediaFilePath(file))
-        error = "Audio file not found: " + GetFileName();
-    else
-        opened = OpenReader(file, error);
-    if (opened == nullptr)
-    {
-        SetAudioSource({});
-        sourceError = error;
-        juce::Logger::writeToLog("AudioClip: " + error);
-        return false;
-    }
-    return SetAudioSource(std::move(opened));
+        return SetSource({}, "Audio file not found: " + GetFileName());
+    return OpenAudioFile(file);
 }
 
 bool AudioClip::HasJsonSidecar() const
@@ -235,7 +197,7 @@ void AudioClip::DeleteMediaFiles()
 
 int AudioClip::AddRegion(const Time& position, const Time& dataStart, const Time& dataLength, const Time&)
 {
-    if (reader == nullptr)
+    if (source == nullptr)
         return -1;
     Time start = dataStart;
     if (start.GetKind() != Time::Seconds || start.IsNegative())

@@ -2,8 +2,10 @@
 
 // The clip of an audio track: plays a stretch of an audio file through the regions of the media
 // clip, with loops and fades. The file is decoded on the message thread into memory when it is
-// opened, so the audio thread only reads samples. Persisted as chunk "aclp".
+// opened, once for all clips of that file (MediaCache), so the audio thread only reads samples.
+// Persisted as chunk "aclp".
 #include "Engine/Source/AudioStretch.h"
+#include "Model/MediaCache.h"
 #include "Model/MediaClip.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -26,10 +28,10 @@ public:
     static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId("aclp");
     static constexpr const char* PersistClassName = "pryx::AudioClip";
     // Longer sources are refused rather than held in memory.
-    static constexpr int64_t MaxSourceSamples = int64_t(1) << 27;
+    static constexpr int64_t MaxSourceSamples = MediaCache::MaxSourceSamples;
 
     AudioClip();
-    // Opens its own reader on the other clip's file.
+    // Shares the other clip's media when its file is unchanged.
     AudioClip(const AudioClip& other);
     AudioClip& operator=(const AudioClip&) = delete;
     ~AudioClip() override;
@@ -46,12 +48,18 @@ public:
 
     // Opens a WAV, FLAC or Ogg file; null with `error` set when it is missing or not audio.
     static std::shared_ptr<juce::AudioFormatReader> OpenReader(const juce::File& file, juce::String& error);
-    // Decodes the whole reader (empty: no source). False with an error when it cannot be held.
+    // Decodes the whole reader for this clip alone (empty: no source). False with an error when it
+    // cannot be held.
     bool SetAudioSource(std::shared_ptr<juce::AudioFormatReader> reader);
-    std::shared_ptr<juce::AudioFormatReader> GetAudioSource() const { return reader; }
-    bool IsAudioSourceMissing() const noexcept { return reader == nullptr; }
+    // The shared reader of the clip's media (message thread only); null without a source.
+    std::shared_ptr<juce::AudioFormatReader> GetAudioSource() const { return source != nullptr ? source->reader : nullptr; }
+    // The decoded media, shared with every clip of the same file.
+    std::shared_ptr<const MediaCache::Media> GetMedia() const { return source; }
+    bool IsAudioSourceMissing() const noexcept { return source == nullptr; }
     // Opens the clip's file in its media folder; false (the clip stays silent) with an error.
     bool OpenMediaFile();
+    // Plays `file` through the shared media cache; false (the clip stays silent) with an error.
+    bool OpenAudioFile(const juce::File& file);
     // Why the source is missing; empty when it is present.
     const juce::String& GetSourceError() const noexcept { return sourceError; }
     int GetNumChannels() const noexcept { return m_nNumChannels; }
@@ -115,12 +123,9 @@ private:
         AudioClip& owner;
     };
 
-    // The decoded source; replaced only under the region write lock, read under the read lock.
-    struct Source
-    {
-        juce::AudioBuffer<float> samples;
-        double sampleRate = 44100.0;
-    };
+    using Source = MediaCache::Media;
+    // Swaps in a new source (null: none) under the region lock; false with `error` when it is set.
+    bool SetSource(std::shared_ptr<const Source> media, const juce::String& error);
 
     // Source sample at fractional frame `position` (4-point Lagrange); 0 outside unless wrapping.
     static float SampleAt(const Source& source, int channel, double position, bool wrap) noexcept;
@@ -143,8 +148,9 @@ private:
     };
 
     PersistAdapter audioPersistAdapter { *this };
-    std::shared_ptr<juce::AudioFormatReader> reader;
-    std::unique_ptr<Source> source;
+    // The decoded source; replaced only under the region write lock, read under the read lock. The
+    // audio thread never holds a reference of its own, so the last release is never its.
+    std::shared_ptr<const Source> source;
     juce::String sourceError;
     int32_t m_nNumChannels = 0;
     double m_dOriginalTempo = 120.0;

@@ -162,7 +162,7 @@ TEST_F(UlvoFileStreamTOCTest, DroppedWriterLeavesNoFile)
     EXPECT_TRUE(FolderContents().empty());
 }
 
-TEST_F(UlvoFileStreamTOCTest, TheTemporaryFileTakesTheFirstFreeNumberAndIsRecognisedByItsName)
+TEST_F(UlvoFileStreamTOCTest, TemporariesOfEarlierSavesAreRecognisedByNameAndASaveLeavesThemAlone)
 {
     // A leftover from a killed save, a link whose target must not be written, and a user's file
     // named like the temporary without a number.
@@ -174,8 +174,6 @@ TEST_F(UlvoFileStreamTOCTest, TheTemporaryFileTakesTheFirstFreeNumberAndIsRecogn
         Result open = pz::Result_Error;
         UlvoFileStreamTOC stream(file, true, DocuKind, &open);
         ASSERT_EQ(open, Result_Success);
-        EXPECT_EQ(stream.GetTempFile().getFileName(), ".song.pryx.saving3");
-        EXPECT_TRUE(UlvoFileStreamTOC::IsTempFileFor(stream.GetTempFile().getFileName(), "song.pryx"));
         ASSERT_EQ(SaveDocument(stream, open, doc), Result_Success);
     }
     EXPECT_FALSE(folder.getChildFile("elsewhere").exists()) << "nothing was written through the link";

@@ -270,10 +270,10 @@ TEST_F(AudioClipFixture, PersistRoundTripAndDamagedChunks)
     EXPECT_EQ(loaded.GetNumChannels(), 2);
     EXPECT_EQ(SaveChunk(*loaded.GetPersistObject()), bytes);
 
-    // A copy opens its own reader on the same file.
+    // A copy plays the same file through the same shared media.
     const AudioClip copy(*clip);
     EXPECT_FALSE(copy.IsAudioSourceMissing()) << copy.GetSourceError();
-    EXPECT_NE(copy.GetAudioSource(), clip->GetAudioSource());
+    EXPECT_EQ(copy.GetMedia(), clip->GetMedia());
     EXPECT_EQ(copy.GetOriginalTempo(), 97.5);
 
     std::vector<std::unique_ptr<AudioClip>> targets;
@@ -353,7 +353,7 @@ struct AudioClipTrackFixture : TrackKindFixture<AudioTrack>
     }
 };
 
-TEST_F(AudioClipTrackFixture, ATrackWithAClipSavesAndReloadsIt)
+TEST_F(AudioClipTrackFixture, ATrackWithClipsSavesAndReloadsThemSharingTheirMedia)
 {
     InstalledClock clock;
     const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
@@ -361,26 +361,42 @@ TEST_F(AudioClipTrackFixture, ATrackWithAClipSavesAndReloadsIt)
     ASSERT_TRUE(folder.createDirectory());
     WriteWav(folder, "take.wav", 8000);
 
+    constexpr size_t Clips = 3;
+    const size_t openBefore = MediaCache::GetInstance().GetOpenCount();
     auto track = MakeTrack();
     track->SetAudioFolder(folder.getFullPathName());
-    auto clip = std::make_shared<AudioClip>();
-    clip->SetMediaFolder(folder.getFullPathName());
-    clip->SetFilePath("take.wav");
-    ASSERT_TRUE(clip->OpenMediaFile());
-    ASSERT_EQ(clip->AddRegion(Secs(0.5), Secs(0.0), Time::MakeInvalid(), Time::MakeInvalid()), 0);
-    track->GetClips()->AddClip(clip);
+    std::vector<juce::Uuid> ids;
+    for (size_t i = 0; i < Clips; ++i)
+    {
+        auto clip = std::make_shared<AudioClip>();
+        clip->SetMediaFolder(folder.getFullPathName());
+        clip->SetFilePath("take.wav");
+        ASSERT_TRUE(clip->OpenMediaFile());
+        ASSERT_EQ(clip->AddRegion(Secs(0.5 + static_cast<double>(i)), Secs(0.0), Time::MakeInvalid(), Time::MakeInvalid()), 0);
+        track->GetClips()->AddClip(clip);
+        ids.push_back(clip->GetId());
+    }
     const auto bytes = SaveChunk(*track);
 
     auto loaded = MakeTrackElsewhere();
     loaded->SetAudioFolder(folder.getFullPathName());
     ASSERT_EQ(LoadChunk(*loaded, bytes), pz::Result_Success);
-    ASSERT_EQ(loaded->GetClips()->GetClipCount(), 1u);
-    const auto reloaded = loaded->GetClips()->GetClipAt(0);
-    ASSERT_NE(reloaded, nullptr);
-    EXPECT_TRUE(reloaded->IsAudioClip());
-    EXPECT_EQ(reloaded->GetId(), clip->GetId());
-    EXPECT_EQ(reloaded->GetRegionCount(), 1);
-    EXPECT_FALSE(reloaded->IsAudioSourceMissing()) << reloaded->GetSourceError();
+    ASSERT_EQ(loaded->GetClips()->GetClipCount(), Clips);
+    std::shared_ptr<const MediaCache::Media> shared;
+    for (size_t i = 0; i < Clips; ++i)
+    {
+        const auto reloaded = loaded->GetClips()->GetClipAt(static_cast<uint32_t>(i));
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_EQ(reloaded->GetId(), ids[i]);
+        EXPECT_EQ(reloaded->GetRegionCount(), 1);
+        ASSERT_FALSE(reloaded->IsAudioSourceMissing()) << reloaded->GetSourceError();
+        if (shared == nullptr)
+            shared = reloaded->GetMedia();
+        // One reader and one copy of the samples for all of them.
+        EXPECT_EQ(reloaded->GetMedia(), shared);
+    }
+    // The saved clips and the reloaded ones hold the file once.
+    EXPECT_EQ(MediaCache::GetInstance().GetOpenCount(), openBefore + 1);
     folder.deleteRecursively();
 }
 } // namespace

@@ -148,7 +148,6 @@ TEST_F(StaleSaveTemporaries, SaveAndOpenRemoveExactlyTheStaleTemporariesOfThePro
         pz::Result writing = pz::Result_Error;
         auto running = std::make_unique<pz::UlvoPersist::UlvoFileStreamTOC>(file, true, pz::UlvoPersist::MakeChunkId("docu"), &writing);
         ASSERT_EQ(writing, pz::Result_Success);
-        ASSERT_TRUE(running->GetTempFile().existsAsFile());
         const auto before = Contents(projectFolder);
         for (const auto& name : stale)
             ASSERT_EQ(before.count(name), 1u) << name;

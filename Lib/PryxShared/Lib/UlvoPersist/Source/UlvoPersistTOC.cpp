@@ -1,6 +1,7 @@
 #include "UlvoPersistTOC.h"
 
 #include "UlvoPersistLog.h"
+#include "PryxShared/Platform/FileReplace.h"
 
 #include <limits>
 
@@ -12,6 +13,7 @@ constexpr const char* TocSourcePath = "Lib/PryxShared/Lib/UlvoPersist/Source/Ulv
 constexpr const char* TocPersistName = "pz::UlvoPersist::UlvoPersistTOC::Persist";
 constexpr const char* FlushName = "pz::UlvoPersist::UlvoFileStreamTOC::Flush";
 constexpr uint64_t EntryBytes = 16;
+// Saves before this one wrote "Song.qop" through ".Song.qop.saving1" (or the first free number).
 constexpr const char* TempMark = ".saving";
 
 juce::String TempPrefix(const juce::String& targetName)
@@ -145,28 +147,27 @@ UlvoFileStreamTOC::UlvoFileStreamTOC(const juce::File& file, bool isWriting, uin
     if (writing)
     {
         const auto folder = file.getParentDirectory();
-        if (file.getFullPathName().isEmpty() || file.isDirectory() || folder.createDirectory().failed())
+        if (file.getFullPathName().isEmpty() || file.isDirectory() || folder.createDirectory().failed()
+            || !folder.hasWriteAccess())
             r = Result_Error;
-        else
-        {
-            // A dangling link is taken too: the stream would write through it.
-            for (int number = 1;; ++number)
-            {
-                tempFile = folder.getChildFile(MakeTempFileName(file.getFileName(), number));
-                if (!tempFile.exists() && !tempFile.isSymbolicLink())
-                    break;
-            }
-            r = OpenTruncated(tempFile);
-            if (r != Result_Success)
-                tempFile.deleteFile();
-        }
     }
     else
     {
         r = Open(file, OpenRead);
-        uint64_t start = 0;
+        uint64_t size = 0;
         if (r == Result_Success)
-            r = Tell(&start);
+            r = UlvoFileStream::Size(&size);
+        if (r == Result_Success && size > contents.GetBuffer().max_size())
+            r = Result_Error;
+        if (r == Result_Success)
+        {
+            // The size is the file's own, so the buffer is no larger than the bytes present.
+            contents.GetBuffer().resize(static_cast<size_t>(size));
+            r = UlvoFileStream::Read(contents.GetBuffer().data(), size);
+            Close();
+        }
+        if (r != Result_Success)
+            contents.GetBuffer().clear();
         if (r == Result_Success)
         {
             if (LocateTable(fileKindId) != Result_Success)
@@ -179,7 +180,7 @@ UlvoFileStreamTOC::UlvoFileStreamTOC(const juce::File& file, bool isWriting, uin
                 r = LoadTable();
                 if (r != Result_Success)
                     toc.Clear();
-                Seek(start);
+                Seek(0);
             }
         }
     }
@@ -204,10 +205,34 @@ bool UlvoFileStreamTOC::IsTempFileFor(const juce::String& fileName, const juce::
         && number.getLargeIntValue() <= std::numeric_limits<int>::max();
 }
 
-UlvoFileStreamTOC::~UlvoFileStreamTOC()
+UlvoFileStreamTOC::~UlvoFileStreamTOC() = default;
+
+Result UlvoFileStreamTOC::Read(void* destination, uint64_t count)
 {
-    if (writing && !flushed)
-        Discard();
+    return contents.Read(destination, count);
+}
+
+Result UlvoFileStreamTOC::Seek(uint64_t position)
+{
+    if (writing)
+    {
+        // Writing may seek past the end, as in a file; the gap holds zeros.
+        uint64_t size = 0;
+        contents.Size(&size);
+        if (position > size)
+            contents.GetBuffer().resize(static_cast<size_t>(position));
+    }
+    return contents.Seek(position);
+}
+
+Result UlvoFileStreamTOC::Tell(uint64_t* position)
+{
+    return contents.Tell(position);
+}
+
+Result UlvoFileStreamTOC::Size(uint64_t* size)
+{
+    return contents.Size(size);
 }
 
 Result UlvoFileStreamTOC::LocateTable(uint32_t fileKindId)
@@ -269,16 +294,14 @@ Result UlvoFileStreamTOC::Flush()
     flushed = true;
     flushResult = openResult != Result_Success ? openResult : Commit();
     if (flushResult != Result_Success)
-    {
         pz::Error::LogResult(flushResult, TocSourcePath, FlushName, __LINE__);
-        Discard();
-    }
     return flushResult;
 }
 
 Result UlvoFileStreamTOC::Write(const void* source, uint64_t count)
 {
-    const Result r = UlvoFileStream::Write(source, count);
+    // Nothing is added once the table closes the file.
+    const Result r = writing && !tableWritten ? contents.Write(source, count) : Result_Error;
     if (r != Result_Success)
         writeFailed = true;
     return r;
@@ -296,24 +319,9 @@ Result UlvoFileStreamTOC::Commit()
     }
     if (writeFailed)
         return Result_BadWrite;
-    if (Close() != Result_Success)
-        return Result_BadWrite;
-    {
-        // Reaches the disk before it takes the target's name (fsync through a second handle).
-        juce::FileOutputStream sync(tempFile);
-        if (sync.failedToOpen())
-            return Result_BadWrite;
-        sync.flush();
-        if (sync.getStatus().failed())
-            return Result_BadWrite;
-    }
-    return tempFile.replaceFileIn(target) ? Result_Success : Result_BadWrite;
-}
-
-void UlvoFileStreamTOC::Discard()
-{
-    Close();
-    if (tempFile != juce::File())
-        tempFile.deleteFile();
+    const auto& bytes = contents.GetBuffer();
+    const bool replaced = pz::Platform::FileReplace::ReplaceFileContents(target, bytes.data(), bytes.size());
+    contents.GetBuffer() = {};
+    return replaced ? Result_Success : Result_BadWrite;
 }
 } // namespace pz::UlvoPersist

@@ -43,13 +43,15 @@ private:
 
 // The file stream of documents and templates.
 //
-// Reading opens the file, checks that the first chunk carries the file kind, walks forward over the
-// top-level chunks to "toc1" and loads it; indexed objects are then found through the table.
+// Reading takes the whole file into memory in one read (a document is read from end to end, and
+// small reads through the file cost more than the copy), checks that the first chunk carries the
+// file kind, walks forward over the top-level chunks to "toc1" and loads it; indexed objects are
+// then found through the table.
 //
-// Writing goes to a fresh temporary file beside the target. Flush writes the table, flushes and
-// closes the file and only then puts it in place of the target; its result is the save's result.
-// A stream destroyed without a successful Flush removes the temporary file and leaves the target
-// as it was, so a save that failed part-way never replaces a document.
+// Writing collects the file in memory. Flush writes the table and only then hands the bytes to
+// disk in one piece: a temporary file beside the target, flushed to disk and renamed over it. Its
+// result is the save's result. A stream destroyed without a successful Flush writes nothing and
+// leaves the target as it was, so a save that failed part-way never replaces a document.
 class UlvoFileStreamTOC : public UlvoFileStream
 {
 public:
@@ -58,18 +60,21 @@ public:
     ~UlvoFileStreamTOC() override;
 
     IPersistTOC* GetTableOfContents() override { return &toc; }
+    Result Read(void* destination, uint64_t count) override;
     // A failed write is remembered, so a later Flush does not complete a damaged file.
     Result Write(const void* source, uint64_t count) override;
+    Result Seek(uint64_t position) override;
+    Result Tell(uint64_t* position) override;
+    Result Size(uint64_t* size) override;
     UlvoPersistTOC& GetTOC() noexcept { return toc; }
 
     // Writing: writes the table, completes the file and replaces the target. Runs at most once;
     // later calls answer the first result. Reading: nothing to do.
     Result Flush();
 
-    const juce::File& GetTempFile() const noexcept { return tempFile; }
-
-    // Writing to "Song.qop" goes to ".Song.qop.saving1" (or the first free number above it).
-    // True for exactly those names, so one left by a killed save can be recognised.
+    // A save is written in memory and then replaces the file through FileReplace. Saves of
+    // earlier versions wrote "Song.qop" through ".Song.qop.saving1" (or the first free number
+    // above it); true for exactly those names, so one left by a killed save can be recognised.
     static juce::String MakeTempFileName(const juce::String& targetName, int number);
     static bool IsTempFileFor(const juce::String& fileName, const juce::String& targetName);
 
@@ -77,11 +82,11 @@ private:
     Result LocateTable(uint32_t fileKindId);
     Result LoadTable();
     Result Commit();
-    void Discard();
 
     UlvoPersistTOC toc;
+    // The whole file: read at open, or being written.
+    UlvoMemoryStream contents;
     juce::File target;
-    juce::File tempFile;
     bool writing = false;
     bool tableWritten = false;
     bool flushed = false;
