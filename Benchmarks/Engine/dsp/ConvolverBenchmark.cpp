@@ -110,10 +110,13 @@ void BM_ZitaCpuPerHostBlock(benchmark::State& state)
 {
     const auto block = (uint32_t) state.range(0);
     const auto ir = decayingNoise(kResponseFrames, kChannels);
-    Convproc conv;
+    // Held on the heap: a processor whose level threads do not stop in time is left to them rather than freed.
+    auto* proc = new Convproc;
+    Convproc& conv = *proc;
     if (conv.configure(kChannels, kChannels, kResponseFrames, block, block, Convproc::MAXPART, 0.5f) != 0)
     {
         state.SkipWithError("zita configure failed");
+        delete proc;
         return;
     }
     std::vector<float> channel(kResponseFrames);
@@ -126,6 +129,7 @@ void BM_ZitaCpuPerHostBlock(benchmark::State& state)
     if (conv.start_process(0, SCHED_OTHER) != 0)
     {
         state.SkipWithError("zita start failed");
+        delete proc;
         return;
     }
     const auto input = decayingNoise(kRate, kChannels);
@@ -150,9 +154,14 @@ void BM_ZitaCpuPerHostBlock(benchmark::State& state)
         pos = (pos + block) % (kRate - block);
     }
     conv.stop_process();
-    while (!conv.check_stop())
+    bool stopped = false;
+    for (int i = 0; i < 2000 && !(stopped = conv.check_stop()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    conv.cleanup();
+    if (stopped)
+    {
+        conv.cleanup();
+        delete proc;
+    }
     state.SetItemsProcessed(state.iterations() * (int64_t) block);
 }
 BENCHMARK(BM_ZitaCpuPerHostBlock)->Arg(64)->Arg(256)->MeasureProcessCPUTime()->UseRealTime()->Unit(
