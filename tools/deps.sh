@@ -10,7 +10,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libsqlite3-dev liblua5.4-dev nlohmann-json3-dev libharfbuzz-dev libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsecret-1-dev
-  fst-dev libfftw3-dev dragonfly-reverb-vst zam-plugins lsp-plugins-vst
+  fst-dev libfftw3-dev libzita-convolver-dev dragonfly-reverb-vst zam-plugins lsp-plugins-vst
   xvfb xauth python3-mido
 )
 missing=()

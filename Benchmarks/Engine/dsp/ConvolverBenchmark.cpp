@@ -12,6 +12,10 @@
 #ifdef ZB_BENCH_HAVE_FFTW
 #include <fftw3.h>
 #endif
+#ifdef ZB_BENCH_HAVE_ZITA
+#include <sched.h>
+#include <zita-convolver.h>
+#endif
 
 namespace
 {
@@ -69,6 +73,100 @@ void BM_ConvolverAudioThreadPerBlock(benchmark::State& state)
 BENCHMARK(BM_ConvolverAudioThreadPerBlock)->Arg(1)->UseManualTime()->Iterations(6000)->Unit(benchmark::kMicrosecond);
 // All the work on one thread (no workers), as fast as it goes: the total cost per block.
 BENCHMARK(BM_ConvolverAudioThreadPerBlock)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Total CPU (every thread of the process) per host block of a 3 s stereo reverb at 48 kHz, as fast as it goes,
+// each block's output complete on return: ours with and without workers, zita-convolver in sync mode on the same
+// response and input.
+void BM_ConvolverCpuPerHostBlock(benchmark::State& state)
+{
+    const auto block = (uint64_t) state.range(0);
+    const bool threads = state.range(1) != 0;
+    Convolver conv;
+    conv.init(kRate, kChannels, threads);
+    conv.setHostBlockSize((uint32_t) block);
+    conv.wetGain = 1.0f;
+    conv.dryGain = 0.0f;
+    const auto ir = decayingNoise(kResponseFrames, kChannels);
+    conv.setImpulseResponse(ir.data(), kResponseFrames, false);
+    const auto input = decayingNoise(kRate, kChannels);
+    std::vector<float> out(block * kChannels);
+    size_t pos = 0;
+    for (auto _ : state)
+    {
+        conv.process(input.data() + pos * kChannels, out.data(), block);
+        benchmark::DoNotOptimize(out.data());
+        pos = (pos + block) % (kRate - block);
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t) block);
+}
+BENCHMARK(BM_ConvolverCpuPerHostBlock)
+    ->ArgsProduct({ { 64, 256 }, { 0, 1 } })
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+#ifdef ZB_BENCH_HAVE_ZITA
+void BM_ZitaCpuPerHostBlock(benchmark::State& state)
+{
+    const auto block = (uint32_t) state.range(0);
+    const auto ir = decayingNoise(kResponseFrames, kChannels);
+    // Held on the heap: a processor whose level threads do not stop in time is left to them rather than freed.
+    auto* proc = new Convproc;
+    Convproc& conv = *proc;
+    if (conv.configure(kChannels, kChannels, kResponseFrames, block, block, Convproc::MAXPART, 0.5f) != 0)
+    {
+        state.SkipWithError("zita configure failed");
+        delete proc;
+        return;
+    }
+    std::vector<float> channel(kResponseFrames);
+    for (uint32_t c = 0; c < kChannels; ++c)
+    {
+        for (size_t f = 0; f < kResponseFrames; ++f)
+            channel[f] = ir[f * kChannels + c];
+        conv.impdata_create(c, c, 1, channel.data(), 0, (int32_t) kResponseFrames);
+    }
+    if (conv.start_process(0, SCHED_OTHER) != 0)
+    {
+        state.SkipWithError("zita start failed");
+        delete proc;
+        return;
+    }
+    const auto input = decayingNoise(kRate, kChannels);
+    std::vector<float> out(block * kChannels);
+    size_t pos = 0;
+    for (auto _ : state)
+    {
+        for (uint32_t c = 0; c < kChannels; ++c)
+        {
+            float* in = conv.inpdata(c);
+            for (uint32_t f = 0; f < block; ++f)
+                in[f] = input[(pos + f) * kChannels + c];
+        }
+        conv.process(true); // waits for the late partitions, like ours
+        for (uint32_t c = 0; c < kChannels; ++c)
+        {
+            const float* o = conv.outdata(c);
+            for (uint32_t f = 0; f < block; ++f)
+                out[f * kChannels + c] = o[f];
+        }
+        benchmark::DoNotOptimize(out.data());
+        pos = (pos + block) % (kRate - block);
+    }
+    conv.stop_process();
+    bool stopped = false;
+    for (int i = 0; i < 2000 && !(stopped = conv.check_stop()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (stopped)
+    {
+        conv.cleanup();
+        delete proc;
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t) block);
+}
+BENCHMARK(BM_ZitaCpuPerHostBlock)->Arg(64)->Arg(256)->MeasureProcessCPUTime()->UseRealTime()->Unit(
+    benchmark::kMicrosecond);
+#endif
 
 #ifdef ZB_BENCH_HAVE_FFTW
 // Reference: plain FFTW overlap-add of the same response in one big transform per block (high latency, the

@@ -78,10 +78,13 @@ TEST(Convolver, MatchesDirectConvolutionForEveryLengthBlockPatternAndThreading)
         double peak = 0;
         for (double v : want)
             peak = std::max(peak, std::abs(v));
-        for (bool threads : { false, true })
+        // Sub-blocks of 32 frames (the default) and of a 256-frame host block.
+        for (auto [threads, hostBlock] : { std::pair{ false, 32u }, std::pair{ true, 32u }, std::pair{ false, 256u },
+                                           std::pair{ true, 256u } })
         {
             Convolver conv;
             conv.init(48000, numCh, threads);
+            conv.setHostBlockSize(hostBlock);
             conv.wetGain = 1.0f;
             conv.dryGain = 0.0f;
             conv.setImpulseResponse(ir.data(), len, false);
@@ -97,7 +100,8 @@ TEST(Convolver, MatchesDirectConvolutionForEveryLengthBlockPatternAndThreading)
             double maxErr = 0;
             for (size_t i = 0; i < y.size(); ++i)
                 maxErr = std::max(maxErr, std::abs(y[i] - want[i]));
-            EXPECT_LT(maxErr, 1e-5 * peak + 1e-6) << "length " << len << " threads " << threads;
+            EXPECT_LT(maxErr, 1e-5 * peak + 1e-6) << "length " << len << " threads " << threads << " host block "
+                                                  << hostBlock;
         }
     }
 }
@@ -144,6 +148,7 @@ TEST(Convolver, PartitionLayout)
     {
         uint64_t frames;
         Layout layout;
+        uint32_t hostBlock = 32;
     };
     const std::vector<Case> cases{
         { 10, { { 64, 1 } } }, // short responses are padded to 64
@@ -162,18 +167,25 @@ TEST(Convolver, PartitionLayout)
             { 4096, 2 },
             { 8192, 2 },
             { 16384, 6 } } },
+        // The first partitions follow the host block (the largest power of two not above it).
+        { 100, { { 512, 1 } }, 256 },
+        { 3000, { { 512, 1 }, { 256, 2 }, { 512, 2 }, { 1024, 2 } }, 256 },
+        { 3000, { { 128, 1 }, { 64, 2 }, { 128, 2 }, { 256, 2 }, { 512, 2 }, { 1024, 2 } }, 100 },
+        { 5000, { { 4096, 1 }, { 2048, 2 } }, 2048 },
+        { 10, { { 64, 1 } }, 8 }, // never below 32-frame sub-blocks
     };
     for (const auto& c : cases)
     {
         Convolver conv;
         conv.init(48000, 1, true);
+        conv.setHostBlockSize(c.hostBlock);
         std::vector<float> ir(c.frames, 0.001f);
         conv.setImpulseResponse(ir.data(), c.frames, true);
         EXPECT_EQ(conv.getTaskLayout(), c.layout) << c.frames;
-        // Workers only for the partitions that can be handed to one (above 512 frames).
+        // Workers only for the partitions that can be handed to one (above 512 frames, after the first).
         int32_t workers = 0;
-        for (const auto& [size, count] : c.layout)
-            workers += size > 512 ? 1 : 0;
+        for (size_t t = 1; t < c.layout.size(); ++t)
+            workers += c.layout[t].first > 512 ? 1 : 0;
         EXPECT_EQ(conv.getNumWorkerThreads(), workers) << c.frames;
     }
 }

@@ -66,6 +66,9 @@ std::vector<uint32_t> testedSizes()
     std::vector<uint32_t> sizes;
     for (uint32_t l = 1; l <= 12; ++l)
         sizes.push_back(l);
+    // Sizes that start with one and two radix-2 passes, and the largest.
+    sizes.push_back(13);
+    sizes.push_back(14);
     sizes.push_back(17);
     return sizes;
 }
@@ -77,7 +80,7 @@ protected:
     void SetUp() override
     {
         if (!FFT::setVectorWidth(GetParam()))
-            GTEST_SKIP() << "no AVX on this processor";
+            GTEST_SKIP() << "no AVX2 and FMA on this processor";
     }
     void TearDown() override { FFT::setVectorWidth(true); }
 };

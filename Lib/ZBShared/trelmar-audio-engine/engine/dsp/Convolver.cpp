@@ -40,6 +40,31 @@ void multiplyPackedSpectra(const float* x, const float* h, float* y, size_t bins
     y[1] = nyquist;
 }
 
+// y += x * h over packed spectra, as multiplyPackedSpectra.
+void multiplyAddPackedSpectra(const float* x, const float* h, float* y, size_t bins)
+{
+    const float dc = y[0] + x[0] * h[0], nyquist = y[1] + x[1] * h[1];
+    const __m128 negEven = _mm_castsi128_ps(_mm_set_epi32(0, (int) 0x80000000, 0, (int) 0x80000000));
+    size_t k = 0;
+    for (; k + 2 <= bins; k += 2)
+    {
+        const __m128 a = _mm_loadu_ps(x + 2 * k), w = _mm_loadu_ps(h + 2 * k);
+        const __m128 are = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 0, 0));
+        const __m128 aim = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 wsw = _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 3, 0, 1));
+        const __m128 prod = _mm_add_ps(_mm_mul_ps(are, w), _mm_xor_ps(_mm_mul_ps(aim, wsw), negEven));
+        _mm_storeu_ps(y + 2 * k, _mm_add_ps(_mm_loadu_ps(y + 2 * k), prod));
+    }
+    for (; k < bins; ++k)
+    {
+        const float ar = x[2 * k], ai = x[2 * k + 1], br = h[2 * k], bi = h[2 * k + 1];
+        y[2 * k] += ar * br - ai * bi;
+        y[2 * k + 1] += ar * bi + ai * br;
+    }
+    y[0] = dc;
+    y[1] = nyquist;
+}
+
 bool allExactlyZero(const float* v, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
@@ -175,6 +200,11 @@ void Convolver::ConvolveTask::init(int32_t log2BlockSize_, uint32_t numCh_,
     inputSpectra.assign(numCh, std::vector<float>(2 * (size_t) blockSize, 0.0f));
     productBuffer.assign(2 * (size_t) blockSize, 0.0f);
     ioBuffer.assign((size_t) numCh * 2 * blockSize, 0.0f);
+    accumulator.assign(2 * (size_t) blockSize, 0.0f);
+    history.clear();
+    historySilent.clear();
+    historyIdentical.clear();
+    historyHead = 0;
     if (useThread)
         worker = std::thread([this] { workerLoop(); }); // std::system_error reaches the caller
 }
@@ -210,6 +240,10 @@ void Convolver::ConvolveTask::addBlock(const float* paddedIr, uint32_t offset)
         }
     }
     subBlocks.push_back(std::move(block));
+    // One more input block to remember; before the stream starts the input is silence.
+    history.emplace_back(numCh, std::vector<float>(2 * (size_t) blockSize, 0.0f));
+    historySilent.push_back(1);
+    historyIdentical.push_back(0);
     firstAudibleIndex = subBlocks.size();
     for (size_t i = 0; i < subBlocks.size(); ++i)
         if (!subBlocks[i]->isSilent)
@@ -264,17 +298,65 @@ uint32_t Convolver::ConvolveTask::blockConvolve(const float* src, float* dst, bo
 
 void Convolver::ConvolveTask::run()
 {
+    const size_t count = subBlocks.size();
+    if (count == 0)
+    {
+        idle = true;
+        return;
+    }
+    const uint32_t log2N = (uint32_t) log2BlockSize + 1;
+    const size_t bins = blockSize;
     inputBuffer->readFromPos(ioBuffer.data(), (int32_t) blockSize, (int64_t) startPos);
-    if (!allExactlyZero(ioBuffer.data(), (size_t) blockSize * numCh))
+    historyHead = (historyHead + 1) % count;
+    const bool silent = allExactlyZero(ioBuffer.data(), (size_t) blockSize * numCh);
+    historySilent[historyHead] = silent ? 1 : 0;
+    if (!silent)
     {
         const bool identical = areChannelsIdentical(ioBuffer.data(), numCh, blockSize);
-        for (size_t i = 0; i < subBlocks.size(); ++i)
+        historyIdentical[historyHead] = identical ? 1 : 0;
+        for (uint32_t i = 0; i < (identical ? 1u : numCh); ++i)
         {
-            if (subBlocks[i]->isSilent)
-                continue;
-            const uint32_t m = blockConvolve(ioBuffer.data(), ioBuffer.data(), identical, i, 0);
-            summingBuffer->writeAddAtPos(ioBuffer.data(), m, subBlocks[i]->writePos);
+            for (uint32_t f = 0; f < blockSize; ++f)
+                fftBuffer[f] = ioBuffer[(size_t) f * numCh + i];
+            std::fill(fftBuffer.begin() + blockSize, fftBuffer.end(), 0.0f);
+            FFT::forwardReal(fftBuffer.data(), history[historyHead][i].data(), log2N);
         }
+    }
+    // Partition j meets the input block j blocks back: every product lands at the first partition's place.
+    bool anyTerm = false, shared = numCh > 1;
+    for (size_t j = 0; j < count; ++j)
+    {
+        const size_t slot = (historyHead + count - j) % count;
+        if (subBlocks[j]->isSilent || historySilent[slot])
+            continue;
+        anyTerm = true;
+        shared = shared && historyIdentical[slot] && subBlocks[j]->channelsIdentical;
+    }
+    if (anyTerm)
+    {
+        const uint32_t m = 2 * blockSize;
+        for (uint32_t i = 0; i < numCh; ++i)
+        {
+            if (i > 0 && shared)
+            {
+                for (uint32_t f = 0; f < m; ++f)
+                    ioBuffer[(size_t) f * numCh + i] = ioBuffer[(size_t) f * numCh];
+                continue;
+            }
+            std::fill(accumulator.begin(), accumulator.end(), 0.0f);
+            for (size_t j = 0; j < count; ++j)
+            {
+                const size_t slot = (historyHead + count - j) % count;
+                if (subBlocks[j]->isSilent || historySilent[slot])
+                    continue;
+                const float* x = history[slot][historyIdentical[slot] ? 0 : i].data();
+                multiplyAddPackedSpectra(x, subBlocks[j]->spectra[i].data(), accumulator.data(), bins);
+            }
+            FFT::inverseReal(accumulator.data(), fftBuffer.data(), log2N);
+            for (uint32_t f = 0; f < m; ++f)
+                ioBuffer[(size_t) f * numCh + i] = fftBuffer[f];
+        }
+        summingBuffer->writeAddAtPos(ioBuffer.data(), m, subBlocks.front()->writePos);
     }
     idle = true;
 }
@@ -349,7 +431,15 @@ void Convolver::init(uint32_t sampleRate, uint32_t numChannels, bool useThreads_
     useThreads = useThreads_;
 }
 
-void Convolver::getDecomposition(uint32_t log2Len, std::vector<uint32_t>& sizes)
+void Convolver::setHostBlockSize(uint32_t frames)
+{
+    uint32_t size = kStartingBlockSize;
+    while (size * 2 <= frames && size * 2 <= kMaxStartingBlockSize)
+        size *= 2;
+    requestedStartingBlockSize.store(size);
+}
+
+void Convolver::getDecomposition(uint32_t log2Len, std::vector<uint32_t>& sizes, uint32_t log2Start)
 {
     sizes.clear();
     const uint64_t fullIRLen = log2Len < 63 ? uint64_t(1) << log2Len : 0;
@@ -359,8 +449,8 @@ void Convolver::getDecomposition(uint32_t log2Len, std::vector<uint32_t>& sizes)
         sizes.push_back(s);
         sumLen += uint64_t(1) << s;
     };
-    add(6);
-    for (uint32_t s = 5; s <= 14 && sumLen < fullIRLen; ++s)
+    add(log2Start + 1);
+    for (uint32_t s = log2Start; s <= 14 && sumLen < fullIRLen; ++s)
     {
         add(s);
         if (sumLen < fullIRLen)
@@ -380,8 +470,10 @@ void Convolver::setImpulseResponse(const float* impulseResponse, uint64_t lenFra
         return;
     if (numCh == 0)
         return; // init() not called: no layout to read the response with
+    const uint32_t subBlockLen = requestedStartingBlockSize.load();
+    const uint32_t log2Start = (uint32_t) std::log2((double) subBlockLen);
     // Responses shorter than the first partition are padded to it.
-    uint64_t padded = kMinPaddedLength;
+    uint64_t padded = 2 * (uint64_t) subBlockLen;
     while (padded < lenFrames)
         padded *= 2;
     const uint32_t log2Len = (uint32_t) std::log2((double) padded);
@@ -396,7 +488,7 @@ void Convolver::setImpulseResponse(const float* impulseResponse, uint64_t lenFra
     DSP_vsmul(impulseResponse, 1, &gain, paddedIr.data(), 1, lenFrames * numCh);
 
     std::vector<uint32_t> sizes;
-    getDecomposition(log2Len, sizes);
+    getDecomposition(log2Len, sizes, log2Start);
     std::vector<std::shared_ptr<ConvolveTask>> newTasks;
     uint64_t offset = 0;
     for (uint32_t size : sizes)
@@ -405,7 +497,7 @@ void Convolver::setImpulseResponse(const float* impulseResponse, uint64_t lenFra
         {
             auto task = std::make_shared<ConvolveTask>();
             // Only partitions above 512 frames are ever handed to a worker; smaller ones need no thread.
-            task->init((int32_t) size, numCh, newInput, newSumming, useThreads && size > 9);
+            task->init((int32_t) size, numCh, newInput, newSumming, useThreads && size > 9 && !newTasks.empty());
             newTasks.push_back(std::move(task));
         }
         newTasks.back()->addBlock(paddedIr.data(), (uint32_t) offset);
@@ -415,13 +507,13 @@ void Convolver::setImpulseResponse(const float* impulseResponse, uint64_t lenFra
                  (uint32_t) offset, (uint32_t) padded);
 
     const uint32_t task0Len = newTasks.front()->getBlockSize();
-    std::vector<float> newScratch((size_t) (kStartingBlockSize + task0Len) * numCh, 0.0f);
+    std::vector<float> newScratch((size_t) (subBlockLen + task0Len) * numCh, 0.0f);
     {
         SpinLockGuard guard(lock);
         tasks.swap(newTasks);
         if (useThreads && threadPriorityKnown)
             applyThreadPriorities();
-        startingBlockSize = kStartingBlockSize;
+        startingBlockSize = subBlockLen;
         ZB_ASSERT_AS(task0Len == 2 * startingBlockSize, "task0Len == 2*startingBlockSize",
                      "Convolver::setImpulseResponse",
                      "Task 0 len is assumed to be 2x starting block size. task0Len:%u, startingBlockSize:%u", task0Len,

@@ -32,11 +32,13 @@ private:
     std::mutex mutex;
 };
 
-// Zero-latency convolution of interleaved audio with an impulse response of any length, uniformly partitioned
-// in growing sizes (64, 32, 32, 64, 64, 128, 128, ... 16384). The first 64 frames are convolved on the calling
-// thread for every sub-block of at most 32 frames; each later partition size is one task that convolves a whole
-// block of its size once that many frames have arrived, on the calling thread or (above 512 frames) on a
-// worker thread, and adds the result into the summing buffer where it will be read.
+// Zero-latency convolution of interleaved audio with an impulse response of any length, partitioned in growing
+// sizes from the sub-block length L (2L, L, L, 2L, 2L, 4L, 4L, ... 16384; L is 32 unless the host block size says
+// otherwise). The first 2L frames are convolved on the calling thread for every sub-block of at most L frames;
+// each later partition size is one task that convolves a whole block of its size once that many frames have
+// arrived, on the calling thread or (above 512 frames) on a worker thread, and adds the result into the summing
+// buffer where it will be read. A task keeps the spectra of its recent input blocks, so all its partitions are
+// summed as spectra and cost one inverse transform per block.
 class Convolver
 {
 public:
@@ -62,7 +64,7 @@ public:
         void addBlock(const float* paddedIr, uint32_t offset);
         // Convolves n frames of src (n 0: a whole block) with sub-block index into dst; returns n + B.
         uint32_t blockConvolve(const float* src, float* dst, bool identical, size_t index, uint32_t n);
-        // Convolves the input block at startPos with every sub-block into the summing buffer.
+        // Convolves the input block at startPos and the earlier ones with every sub-block into the summing buffer.
         void run();
 
         // Starts a run of the block ending at pos, on the worker when there is one and it may run (else here).
@@ -100,10 +102,17 @@ public:
         std::shared_ptr<CircularInputBuffer> inputBuffer;
         std::shared_ptr<CircularSummingBuffer> summingBuffer;
         size_t firstAudibleIndex = 0;
+        // Spectra of the last subBlocks.size() input blocks (ring, newest at historyHead), one per channel; a
+        // silent block keeps no spectrum, identical channels keep channel 0's only.
+        std::vector<std::vector<std::vector<float>>> history;
+        std::vector<uint8_t> historySilent;
+        std::vector<uint8_t> historyIdentical;
+        size_t historyHead = 0;
+        std::vector<float> accumulator;
     };
 
     static constexpr uint32_t kStartingBlockSize = 32;
-    static constexpr uint32_t kMinPaddedLength = 64;
+    static constexpr uint32_t kMaxStartingBlockSize = 8192;
 
     Convolver() = default;
     ~Convolver();
@@ -111,6 +120,10 @@ public:
     Convolver& operator=(const Convolver&) = delete;
 
     void init(uint32_t sampleRate, uint32_t numChannels, bool useThreads_);
+    // The block size the caller usually passes to process(). Responses installed afterwards start with
+    // partitions of the largest power of two not above it (32 to 8192 frames), so a large host block is not cut
+    // into 32-frame sub-blocks. Any block size still works; there is never latency.
+    void setHostBlockSize(uint32_t frames);
     // lenFrames interleaved frames of numCh channels; runs on the calling thread.
     void setImpulseResponse(const float* impulseResponse, uint64_t lenFrames, bool normalize);
     // Converts rate and channels and installs the response, normalised, on a loader thread (or here without
@@ -124,7 +137,8 @@ public:
     void process(const float* input, float* output, uint64_t n);
     void clear();
 
-    static void getDecomposition(uint32_t log2Len, std::vector<uint32_t>& sizes);
+    // log2Start is the base-2 logarithm of the sub-block length (5 for 32 frames).
+    static void getDecomposition(uint32_t log2Len, std::vector<uint32_t>& sizes, uint32_t log2Start = 5);
 
     bool isReady();
     size_t getNumTasks();
@@ -143,6 +157,7 @@ private:
 
     std::shared_ptr<std::thread> loaderThread;
     uint32_t startingBlockSize = 0;
+    std::atomic<uint32_t> requestedStartingBlockSize{ kStartingBlockSize };
     SpinLock lock;
     bool irReady = false;
     std::vector<std::shared_ptr<ConvolveTask>> tasks;

@@ -281,15 +281,22 @@ void radix4Pass(const float* in, float* x, size_t n, size_t e, const float* w1, 
     }
 }
 
-// The same passes four complex values at a time, for processors with AVX (same operations and rounding).
-__attribute__((target("avx"))) inline __m256 cmulxAvx(__m256 a, const float* wx)
+// The same passes four complex values at a time, for processors with AVX2 and FMA (the same operations, the
+// complex products fused, so results differ from the 128-bit ones only in rounding).
+__attribute__((target("avx2,fma"))) inline __m256 cmulxAvx(__m256 a, const float* wx)
 {
     const __m256 swapped = _mm256_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1));
-    return _mm256_add_ps(_mm256_mul_ps(a, _mm256_loadu_ps(wx)), _mm256_mul_ps(swapped, _mm256_loadu_ps(wx + 8)));
+    return _mm256_fmadd_ps(a, _mm256_loadu_ps(wx), _mm256_mul_ps(swapped, _mm256_loadu_ps(wx + 8)));
+}
+
+// a * w with the expanded parts of w already loaded.
+__attribute__((target("avx2,fma"))) inline __m256 cmulAvx(__m256 a, __m256 wr, __m256 wi)
+{
+    return _mm256_fmadd_ps(a, wr, _mm256_mul_ps(_mm256_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)), wi));
 }
 
 template <bool Inverse>
-__attribute__((target("avx"))) void radix2PassAvx(const float* in, float* x, size_t n, size_t e, const float* w1)
+__attribute__((target("avx2,fma"))) void radix2PassAvx(const float* in, float* x, size_t n, size_t e, const float* w1)
 {
     const size_t half = e / 2;
     for (size_t block = 0; block < n; block += e)
@@ -307,13 +314,35 @@ __attribute__((target("avx"))) void radix2PassAvx(const float* in, float* x, siz
 }
 
 template <bool Inverse>
-__attribute__((target("avx"))) void radix4PassAvx(const float* in, float* x, size_t n, size_t e, const float* w1,
+__attribute__((target("avx2,fma"))) void radix4PassAvx(const float* in, float* x, size_t n, size_t e, const float* w1,
                                                   const float* w2, const float* w3)
 {
     const size_t q = e / 4;
     // Sign of the imaginary lanes after a re/im swap gives -i*v; of the real lanes gives +i*v.
     const __m256 rotSign = Inverse ? _mm256_castsi256_ps(_mm256_set1_epi64x(0x0000000080000000ll))
                                    : _mm256_castsi256_ps(_mm256_set1_epi64x((long long) 0x8000000000000000ull));
+    if (q == 4)
+    {
+        // Blocks of 16: one set of twiddles for every block, kept in registers.
+        const __m256 w1r = _mm256_loadu_ps(w1), w1i = _mm256_loadu_ps(w1 + 8);
+        const __m256 w2r = _mm256_loadu_ps(w2), w2i = _mm256_loadu_ps(w2 + 8);
+        const __m256 w3r = _mm256_loadu_ps(w3), w3i = _mm256_loadu_ps(w3 + 8);
+        for (size_t block = 0; block < n; block += 16)
+        {
+            const float* i0 = in + 2 * block;
+            float* p0 = x + 2 * block;
+            const __m256 x0 = _mm256_loadu_ps(i0), x1 = _mm256_loadu_ps(i0 + 8);
+            const __m256 x2 = _mm256_loadu_ps(i0 + 16), x3 = _mm256_loadu_ps(i0 + 24);
+            const __m256 s02 = _mm256_add_ps(x0, x2), d02 = _mm256_sub_ps(x0, x2);
+            const __m256 s13 = _mm256_add_ps(x1, x3), d13 = _mm256_sub_ps(x1, x3);
+            const __m256 rot = _mm256_xor_ps(_mm256_permute_ps(d13, _MM_SHUFFLE(2, 3, 0, 1)), rotSign);
+            _mm256_storeu_ps(p0, _mm256_add_ps(s02, s13));
+            _mm256_storeu_ps(p0 + 8, cmulAvx(_mm256_sub_ps(s02, s13), w2r, w2i));
+            _mm256_storeu_ps(p0 + 16, cmulAvx(_mm256_add_ps(d02, rot), w1r, w1i));
+            _mm256_storeu_ps(p0 + 24, cmulAvx(_mm256_sub_ps(d02, rot), w3r, w3i));
+        }
+        return;
+    }
     for (size_t block = 0; block < n; block += e)
     {
         const float* i0 = in + 2 * block;
@@ -339,7 +368,7 @@ __attribute__((target("avx"))) void radix4PassAvx(const float* in, float* x, siz
 }
 
 // Reverses the order of four complex values.
-__attribute__((target("avx"))) inline __m256 reverse4(__m256 v)
+__attribute__((target("avx2,fma"))) inline __m256 reverse4(__m256 v)
 {
     return _mm256_permute_ps(_mm256_permute2f128_ps(v, v, 0x01), _MM_SHUFFLE(1, 0, 3, 2));
 }
@@ -348,7 +377,7 @@ __attribute__((target("avx"))) inline __m256 reverse4(__m256 v)
 // Forward: slot k = s(A + B - iW(A - B)), slot m = s conj(A + B + iW(A - B)), B = conj(Z[m]).
 // Inverse: the signs of the iW terms swap.
 template <bool Inverse>
-__attribute__((target("avx"))) size_t realSplitAvx(const float* in, float* out, size_t half, size_t quarter,
+__attribute__((target("avx2,fma"))) size_t realSplitAvx(const float* in, float* out, size_t half, size_t quarter,
                                                    const float* wx, float scale)
 {
     const __m256 conjMask = _mm256_castsi256_ps(_mm256_set1_epi64x((long long) 0x8000000000000000ull));
@@ -374,7 +403,7 @@ __attribute__((target("avx"))) size_t realSplitAvx(const float* in, float* out, 
 bool processorHasAvx()
 {
     __builtin_cpu_init(); // may run before the runtime's own start-up detection
-    return __builtin_cpu_supports("avx") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
 }
 
 std::atomic<bool> gUseAvx{ processorHasAvx() };
@@ -485,6 +514,59 @@ void lastRadix4WithBitReversal(float* x, size_t n, const std::vector<int32_t>& p
     }
 }
 
+// The last level with AVX: the four runs of a group are loaded in their output order (0, 2, 1, 3), transposed so
+// that register n holds value n of every run, and the 4-point transforms are then done across registers, each
+// result register being one output row.
+template <bool Inverse>
+__attribute__((target("avx2,fma"))) inline void lastRadix4GroupAvx(const __m256 (&in)[4], float* x, size_t t, size_t d)
+{
+    const __m256d a0 = _mm256_castps_pd(in[0]), a1 = _mm256_castps_pd(in[1]);
+    const __m256d a2 = _mm256_castps_pd(in[2]), a3 = _mm256_castps_pd(in[3]);
+    const __m256d t0 = _mm256_unpacklo_pd(a0, a1), t1 = _mm256_unpackhi_pd(a0, a1);
+    const __m256d t2 = _mm256_unpacklo_pd(a2, a3), t3 = _mm256_unpackhi_pd(a2, a3);
+    const __m256 r0 = _mm256_castpd_ps(_mm256_permute2f128_pd(t0, t2, 0x20));
+    const __m256 r1 = _mm256_castpd_ps(_mm256_permute2f128_pd(t1, t3, 0x20));
+    const __m256 r2 = _mm256_castpd_ps(_mm256_permute2f128_pd(t0, t2, 0x31));
+    const __m256 r3 = _mm256_castpd_ps(_mm256_permute2f128_pd(t1, t3, 0x31));
+    const __m256 rotSign = Inverse ? _mm256_castsi256_ps(_mm256_set1_epi64x(0x0000000080000000ll))
+                                   : _mm256_castsi256_ps(_mm256_set1_epi64x((long long) 0x8000000000000000ull));
+    const __m256 s02 = _mm256_add_ps(r0, r2), d02 = _mm256_sub_ps(r0, r2);
+    const __m256 s13 = _mm256_add_ps(r1, r3), d13 = _mm256_sub_ps(r1, r3);
+    const __m256 rot = _mm256_xor_ps(_mm256_permute_ps(d13, _MM_SHUFFLE(2, 3, 0, 1)), rotSign);
+    float* o0 = x + 2 * t;
+    _mm256_storeu_ps(o0, _mm256_add_ps(s02, s13));
+    _mm256_storeu_ps(o0 + 2 * d, _mm256_add_ps(d02, rot));
+    _mm256_storeu_ps(o0 + 4 * d, _mm256_sub_ps(s02, s13));
+    _mm256_storeu_ps(o0 + 6 * d, _mm256_sub_ps(d02, rot));
+}
+
+template <bool Inverse>
+__attribute__((target("avx2,fma"))) void lastRadix4WithBitReversalAvx(float* x, size_t n, const std::vector<int32_t>& pairs)
+{
+    const size_t d = n / 4;
+    const size_t count = pairs.size();
+    __m256 inA[4], inB[4];
+    // Runs in output order: run m lands at offset rho(m), and rho is its own inverse.
+    const size_t order[4] = { 0, 2, 1, 3 };
+    for (size_t i = 0; i < count; i += 2)
+    {
+        const size_t s = (size_t) pairs[i], t = (size_t) pairs[i + 1];
+        for (int p = 0; p < 4; ++p)
+            inA[p] = _mm256_loadu_ps(x + 2 * (s + order[p] * d));
+        if (s == t)
+        {
+            lastRadix4GroupAvx<Inverse>(inA, x, t, d);
+            continue;
+        }
+        // The mirror pair follows: read both groups before writing either.
+        for (int p = 0; p < 4; ++p)
+            inB[p] = _mm256_loadu_ps(x + 2 * (t + order[p] * d));
+        lastRadix4GroupAvx<Inverse>(inA, x, t, d);
+        lastRadix4GroupAvx<Inverse>(inB, x, s, d);
+        i += 2;
+    }
+}
+
 // src may equal x; the first pass reads src.
 template <bool Inverse>
 void complexTransform(const TableSet& tables, const float* src, float* x, uint32_t log2N)
@@ -520,7 +602,10 @@ void complexTransform(const TableSet& tables, const float* src, float* x, uint32
         else
             radix4Pass<Inverse>(in, x, n, size_t(1) << logE, w1, w2, w3);
     }
-    lastRadix4WithBitReversal<Inverse>(x, n, tables.bitReversalPairs[log2N]);
+    if (gUseAvx.load(std::memory_order_relaxed))
+        lastRadix4WithBitReversalAvx<Inverse>(x, n, tables.bitReversalPairs[log2N]);
+    else
+        lastRadix4WithBitReversal<Inverse>(x, n, tables.bitReversalPairs[log2N]);
 }
 
 const TableSet* tablesFor(uint32_t log2N, const char* function)

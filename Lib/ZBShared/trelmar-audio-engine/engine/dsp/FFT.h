@@ -24,8 +24,9 @@ public:
     // keep reading valid memory.
     static zb::Result setup(uint32_t maxLog2N);
     static uint32_t getMaxLog2N() noexcept;
-    // Chooses between the 256-bit passes (when the processor has AVX, the default) and the 128-bit ones, which
-    // give the same results; lets both be checked on one machine. Returns false when wide is not available.
+    // Chooses between the 256-bit passes (when the processor has AVX2 and FMA, the default) and the 128-bit ones,
+    // which agree with them to rounding; lets both be checked on one machine. Returns false when wide is not
+    // available.
     static bool setVectorWidth(bool wide) noexcept;
 
     // src may equal dst. Arrays hold 2^log2N complex values (2 * 2^log2N floats).
