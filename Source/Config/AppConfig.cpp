@@ -2,6 +2,7 @@
 #include "Config/AppConfigText.h"
 
 #include "Controller/PluginCatalog.h"
+#include "PryxShared/View/Presentation/Themes/ThemeFileServices.h"
 #include "PryxShared/Features/UpdateManager.h"
 #include "PryxShared/Interchange/AssetXferFlags.h"
 #include "PryxShared/Online/ApiClient.h"
@@ -585,6 +586,11 @@ void AppConfig::SetApiRefreshToken(const std::string& token) { pz::Platform::Pro
 std::string AppConfig::GetApiClientKey(bool testEndpoints)
 {
     return ToStd(ReadText(testEndpoints ? "ApiClientKeyTest" : "ApiClientKey", {}, {}));
+}
+juce::String AppConfig::GetThemeDigestSalt()
+{
+    const auto builtIn = pz::View::Presentation::Themes::GetBuiltInThemeDigestSalt();
+    return ReadText("ThemeDigestSalt", builtIn, builtIn);
 }
 std::string AppConfig::GetUserName() { return ToStd(ReadText("UserName", {}, {})); }
 void AppConfig::SetUserName(const std::string& name) { WriteValue("UserName", FromStd(name)); }

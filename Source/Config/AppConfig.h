@@ -152,6 +152,7 @@ public:
     void SetLoginFlow(int flow) override;
     std::string GetApiRefreshToken() override;
     std::string GetApiClientKey(bool testEndpoints) override;
+    juce::String GetThemeDigestSalt() override;
     void SetApiRefreshToken(const std::string& token) override;
     std::string GetUserName() override;
     void SetUserName(const std::string& name) override;

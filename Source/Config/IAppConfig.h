@@ -155,6 +155,8 @@ public:
     virtual std::string GetApiRefreshToken() = 0;
     // The web client's key for the production or the test service; empty when none is set.
     virtual std::string GetApiClientKey(bool testEndpoints) = 0;
+    // The salt of theme-file digests (integrity only); the built-in one unless set.
+    virtual juce::String GetThemeDigestSalt() = 0;
     virtual void SetApiRefreshToken(const std::string& token) = 0;
     virtual std::string GetUserName() = 0;
     virtual void SetUserName(const std::string& name) = 0;

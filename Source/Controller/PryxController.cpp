@@ -24,6 +24,8 @@
 #include "PryxShared/Features/StartScreen/PryxStartScreenController.h"
 #include "PryxShared/Online/ApiClient.h"
 #include "PryxShared/UserVariantApi/UVController.h"
+#include "PryxShared/View/Presentation/Themes/ThemeFileServices.h"
+#include "Controller/UserPrompts.h"
 #include "View/MainComponent.h"
 #include "View/MainWindow.h"
 
@@ -87,6 +89,11 @@ PryxController::PryxController()
     apiClient.SetUserName(config->GetUserName());
     apiClient.SetUserId(config->GetUserId());
 
+    // Theme files take their salt from the settings and speak to the user through the prompts.
+    pz::View::Presentation::Themes::SetThemeFileServices(
+        { [config] { return config->GetThemeDigestSalt(); },
+          [](const juce::String& title, const juce::String& message) { GetUserPrompts().ShowMessage(title, message); } });
+
     // Left-over audio of cached online projects is not kept from one run to the next.
     const juce::String cacheFolder(config->GetProjectsCacheFolder(false));
     if (juce::File::isAbsolutePath(cacheFolder))
@@ -116,6 +123,7 @@ PryxController::~PryxController()
         delete logger;
     }
 
+    pz::View::Presentation::Themes::SetThemeFileServices({});
     pryx::GetAppConfig()->Exit();
     workerThreads.clear();
 

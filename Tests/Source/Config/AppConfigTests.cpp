@@ -1,6 +1,7 @@
 #include "ConfigTestFixture.h"
 
 #include "PryxShared/Online/ApiClient.h"
+#include "PryxShared/View/Presentation/Themes/ThemeFileServices.h"
 
 #include <cstring>
 #include <functional>
@@ -291,6 +292,19 @@ TEST_F(AppConfigLifecycle, TestEndpointsAndTimeoutsReachTheWebClient)
     auto stored = ReadSettings(UserSettingsFile());
     EXPECT_EQ(stored["LoginFlow"], "1");
     EXPECT_EQ(stored["ShortConnectionTimeoutMs"], "15000");
+}
+
+TEST_F(AppConfigLifecycle, ThemeDigestSaltIsTheBuiltInOneUnlessSet)
+{
+    {
+        auto config = Started();
+        EXPECT_EQ(config->GetThemeDigestSalt(), pz::View::Presentation::Themes::GetBuiltInThemeDigestSalt());
+        config->Exit();
+    }
+    WriteSettings(UserSettingsFile(), { { "ThemeDigestSalt", "0123456789abcdef0123456789abcdef" } });
+    auto config = Started();
+    EXPECT_EQ(config->GetThemeDigestSalt(), "0123456789abcdef0123456789abcdef");
+    config->Exit();
 }
 
 TEST_F(AppConfigLifecycle, RefreshTokenNeverReachesTheSettingsFile)
