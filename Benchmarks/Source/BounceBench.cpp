@@ -1,10 +1,13 @@
 // Offline bounce throughput: the master of N tone tracks rendered into a 24-bit WAV file with
-// triangular dither, at 48 kHz in 256-sample blocks. Reports seconds of audio bounced per second.
+// triangular dither, at 48 kHz in 256-sample blocks, by the layered render on W workers. Reports
+// seconds of audio bounced per second and the allocations of the bouncing thread per block (the
+// file writer's included).
 #include "Engine/Source/EngineController.h"
 #include "Engine/Source/ExportSettings.h"
 #include "Engine/Source/OfflineBounce.h"
 #include "Engine/Source/ProcessorGraph.h"
 #include "Engine/Source/ProcessorSink.h"
+#include "Engine/ProcessorAllocationHook.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -48,6 +51,7 @@ void BM_BounceToWav24(benchmark::State& state)
     constexpr double Seconds = 2.0;
 
     EngineController engine { nullptr, nullptr };
+    engine.GetScheduler().SetThreadPool(std::make_unique<thread_pool>(static_cast<std::size_t>(state.range(1))));
     AudioSetup setup;
     setup.sampleRate = 48000.0;
     setup.blockSize = 256;
@@ -84,6 +88,10 @@ void BM_BounceToWav24(benchmark::State& state)
     OfflineBounce bounce(engine);
     bounce.SetDitherSeed(1);
     int64_t bounces = 0;
+    // The first bounce sizes the buffers and opens the writer's caches; the steady ones follow.
+    if (bounce.Run(request) != pz::Result_Success)
+        state.SkipWithError("bounce failed");
+    const uint64_t before = bench::ThreadAllocationCount();
     for (auto _ : state)
     {
         if (bounce.Run(request) != pz::Result_Success)
@@ -93,6 +101,9 @@ void BM_BounceToWav24(benchmark::State& state)
         }
         ++bounces;
     }
+    const double blocks = static_cast<double>(bounces) * Seconds * 48000.0 / 256.0;
+    state.counters["bounce_thread_allocs_per_block"] =
+        blocks > 0 ? static_cast<double>(bench::ThreadAllocationCount() - before) / blocks : 0.0;
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(bounces) * Seconds, benchmark::Counter::kIsRate);
     state.SetItemsProcessed(bounces * static_cast<int64_t>(Seconds * 48000.0));
@@ -100,5 +111,8 @@ void BM_BounceToWav24(benchmark::State& state)
     engine.Shutdown();
     folder.deleteRecursively();
 }
-BENCHMARK(BM_BounceToWav24)->Arg(1)->Arg(8)->Arg(32)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BounceToWav24)
+    ->ArgNames({ "tracks", "workers" })
+    ->ArgsProduct({ { 1, 8, 32 }, { 1, 8 } })
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,4 +1,5 @@
 // Cost of the layered scheduler itself: filling and running blocks of empty tasks.
+#include "Engine/Source/ConditionCounter.h"
 #include "Engine/Source/EngineScheduler.h"
 
 #include <benchmark/benchmark.h>
@@ -7,12 +8,15 @@
 
 namespace
 {
-// Arguments: layers, tasks per layer, workers.
+// Arguments: layers, tasks per layer, workers, and whether every layer is shared with the workers
+// (1) or the scheduler runs the layers it measured as small on the calling thread (0).
 void BM_SchedulerEmptyTasks(benchmark::State& state)
 {
     const auto layers = std::size_t(state.range(0));
     const auto tasksPerLayer = int(state.range(1));
     pryx::EngineScheduler scheduler(std::make_unique<pryx::thread_pool>(std::size_t(state.range(2))));
+    if (state.range(3) != 0)
+        scheduler.SetInlineThreshold(0);
 
     for (auto _ : state)
     {
@@ -25,10 +29,12 @@ void BM_SchedulerEmptyTasks(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(layers) * tasksPerLayer);
     state.counters["blocks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["time_per_layer"] = benchmark::Counter(double(state.iterations()) * double(layers),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SchedulerEmptyTasks)
-    ->ArgNames({ "layers", "tasks", "workers" })
-    ->ArgsProduct({ { 1, 4, 16 }, { 1, 8, 64 }, { 1, 2, 4, 8 } })
+    ->ArgNames({ "layers", "tasks", "workers", "share" })
+    ->ArgsProduct({ { 1, 4, 16 }, { 1, 8, 64 }, { 1, 2, 4, 8 }, { 0, 1 } })
     ->UseRealTime();
 
 // The pool alone: queue and run n empty tasks from one producer, which helps as the scheduler does.

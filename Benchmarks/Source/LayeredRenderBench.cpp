@@ -1,6 +1,7 @@
 // One device block of N tracks, each a source and a chain of four filter processors, summed on a
 // bus that feeds the sink: the render on the calling thread against the layered render on pools
-// of 1 to 8 workers. Reports the heap allocations per steady-state block (expected 0).
+// of 1 to 8 workers. Reports the heap allocations per steady-state block made on the rendering
+// (calling) thread and on all threads together (both expected 0).
 #include "Engine/Source/EngineController.h"
 #include "Engine/Source/EngineScheduler.h"
 #include "Engine/Source/ProcessorGraph.h"
@@ -132,6 +133,7 @@ void BM_LayeredRender(benchmark::State& state)
         block();
 
     const uint64_t before = bench::AllocationCount();
+    const uint64_t beforeOnRenderThread = bench::ThreadAllocationCount();
     int64_t blocks = 0;
     for (auto _ : state)
     {
@@ -139,8 +141,10 @@ void BM_LayeredRender(benchmark::State& state)
         ++blocks;
         benchmark::DoNotOptimize(device.getReadPointer(0));
     }
-    state.counters["allocs_per_block"] =
-        blocks > 0 ? static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(blocks) : 0.0;
+    const auto perBlock = [blocks](uint64_t count)
+    { return blocks > 0 ? static_cast<double>(count) / static_cast<double>(blocks) : 0.0; };
+    state.counters["render_thread_allocs_per_block"] = perBlock(bench::ThreadAllocationCount() - beforeOnRenderThread);
+    state.counters["allocs_per_block"] = perBlock(bench::AllocationCount() - before);
     // Block durations rendered per second of wall time.
     state.counters["realtime_factor"] = benchmark::Counter(static_cast<double>(blocks) * samples / 48000.0,
                                                            benchmark::Counter::kIsRate);
@@ -149,8 +153,9 @@ void BM_LayeredRender(benchmark::State& state)
 }
 // Workers 0: the render on the calling thread.
 BENCHMARK(BM_LayeredRender)
-    ->ArgsProduct({ { 8, 32, 128 }, { 256 }, { 0, 1, 2, 4, 8 } })
-    ->ArgsProduct({ { 64 }, { 64, 256, 1024 }, { 0, 8 } })
+    ->ArgNames({ "tracks", "frames", "workers" })
+    ->ArgsProduct({ { 8, 32, 128 }, { 256 }, { 0, 1, 2, 4, 6, 8 } })
+    ->ArgsProduct({ { 64 }, { 64, 256, 1024 }, { 0, 1, 2, 4, 6, 8 } })
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
 // The engine's worker threads: one task queue per worker, work stealing between queues. Producers
-// and stealers only try-lock a busy queue, so nobody waits while another queue is free.
+// and stealers only try-lock a busy queue, so nobody waits while another queue is free. Besides
+// queued tasks, a producer can offer shared work that several workers join at once (the layers of
+// a render block). An idle worker spins briefly before it sleeps, so the next layer of the same
+// block finds it awake, while a pool left idle between blocks costs nothing.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -137,6 +140,8 @@ public:
     std::mutex mutex;
     std::condition_variable wakeUp;
     bool running = true;
+    // Set by the worker, under `mutex`, while it waits on `wakeUp`.
+    std::atomic<bool> sleeping { false };
 
 private:
     // A ring that grows only when full, so steady pushing and taking allocates nothing.
@@ -165,16 +170,38 @@ public:
     // wait for queued work to finish and would rather help than sleep.
     bool run_queued_task();
 
+    // Shared work: called once by each worker that joins an offer. It must return when nothing is
+    // left to do and must cope with being called after the offer it was meant for is over.
+    using SharedWork = void (*)(void* context);
+
+    // Lets up to `helpers` workers each call work(context) once, waking sleeping workers as needed.
+    // Replaces any earlier offer; the context must stay valid until the pool is destroyed.
+    void offer_work(SharedWork work, void* context, std::size_t helpers);
+
     std::size_t size() const noexcept { return queueCount; }
     std::thread::native_handle_type native_handle(std::size_t worker) { return threads[worker].native_handle(); }
 
 private:
     void WorkerLoop(std::size_t worker);
     void Shutdown() noexcept;
+    // Takes one task from any queue that can be locked without waiting, starting at `first`.
+    PoolTask TakeQueued(std::size_t first);
+    // Joins the current offer when it is newer than `seenEpoch` and has a free seat.
+    bool TryJoinOffer(uint64_t& seenEpoch);
+    bool OfferPending(uint64_t seenEpoch) const noexcept;
+
+    // The epoch of the latest offer in the high bits, its free seats in the low 16.
+    static constexpr int SeatBits = 16;
+    static constexpr uint64_t SeatMask = (uint64_t(1) << SeatBits) - 1;
 
     std::unique_ptr<TaskQueue[]> queues;
     std::vector<std::thread> threads;
     std::size_t queueCount = 0;
     std::atomic<uint32_t> queueCursor { 0 };
+    // Tasks in all queues, so idle threads look at the queues only when there is something to take.
+    std::atomic<int64_t> queuedTasks { 0 };
+    alignas(64) std::atomic<uint64_t> offer { 0 };
+    std::atomic<SharedWork> offerWork { nullptr };
+    std::atomic<void*> offerContext { nullptr };
 };
 } // namespace pryx

@@ -1,3 +1,4 @@
+#include "Engine/Source/ConditionCounter.h"
 #include "Engine/Source/EngineScheduler.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,76 @@ TEST(EngineScheduler, CallingThreadHelpsRunTheLayer)
     EXPECT_EQ(met.load(), 2);
     EXPECT_EQ(threads.size(), 2u);
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u);
+}
+
+TEST(EngineScheduler, SmallLayersRunOnTheCallingThread)
+{
+    struct Case
+    {
+        const char* name;
+        int64_t threshold;
+    };
+    // A negative threshold never shares; a threshold far above the layer's work shares only the
+    // first block, before the layer's work is known.
+    const std::vector<Case> cases {
+        { "never share", -1 },
+        { "measured as small", int64_t(10) * 1000 * 1000 * 1000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EngineScheduler scheduler(std::make_unique<thread_pool>(4));
+        scheduler.SetInlineThreshold(c.threshold);
+        for (int block = 0; block < 3; ++block)
+        {
+            std::mutex mutex;
+            std::set<std::thread::id> threads;
+            int ran = 0;
+            scheduler.ClearLayers();
+            for (std::size_t layer = 0; layer < 3; ++layer)
+                for (int t = 0; t < 16; ++t)
+                    scheduler.AddTask(layer, [&] {
+                        std::lock_guard lock(mutex);
+                        threads.insert(std::this_thread::get_id());
+                        ++ran;
+                    });
+            EXPECT_EQ(scheduler.ProcessLayeredTasks(std::nullopt).status, EngineScheduler::ProcessingResult::OnTime);
+            EXPECT_EQ(ran, 48);
+            if (block > 0 || c.threshold < 0)
+            {
+                EXPECT_EQ(threads, std::set<std::thread::id> { std::this_thread::get_id() }) << "block " << block;
+            }
+        }
+    }
+}
+
+TEST(EngineScheduler, SleepingWorkersAreWokenToShareALayer)
+{
+    // Tasks that can only finish together: every worker must join the caller. The workers have
+    // long gone to sleep when the layer is offered.
+    constexpr std::size_t Workers = 4;
+    EngineScheduler scheduler(std::make_unique<thread_pool>(Workers));
+    scheduler.SetInlineThreshold(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    Rendezvous rendezvous(int(Workers) + 1);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::atomic<int> met { 0 };
+    for (std::size_t i = 0; i < Workers + 1; ++i)
+        scheduler.AddTask(0, [&] {
+            {
+                std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            }
+            if (rendezvous.ArriveAndWait())
+                ++met;
+        });
+
+    scheduler.ProcessLayeredTasks(std::nullopt);
+    EXPECT_EQ(met.load(), int(Workers) + 1);
+    EXPECT_EQ(threads.size(), Workers + 1);
 }
 
 TEST(EngineScheduler, TasksMayQueueAndAwaitWorkOfTheirOwn)

@@ -1,6 +1,7 @@
-// An offline bounce rendered on the calling thread and on worker pools of 1 to 8 threads: every
-// source renders once per block at the block's position, and the files are identical byte for
-// byte, for plain processors, built-in effects and a hosted plug-in in track chains.
+// An offline bounce rendered on the calling thread and on worker pools of 1 to 8 threads, with the
+// scheduler left to choose which layers to share and with every layer shared: every source renders
+// once per block at the block's position, and the files are identical byte for byte, for plain
+// processors, built-in effects and a hosted plug-in in track chains.
 #include "Config/IAppConfig.h"
 #include "Engine/Source/EngineController.h"
 #include "Engine/Source/EngineScheduler.h"
@@ -12,6 +13,7 @@
 #include "Engine/Source/ProcessorChain.h"
 #include "Engine/Source/ProcessorGraph.h"
 #include "Engine/Source/ProcessorSink.h"
+#include "PluginProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -83,17 +85,6 @@ juce::File TestPlugin(const char* name)
     return juce::File(PRYX_TEST_PLUGIN_DIR).getChildFile(juce::String(name) + ".vst3");
 }
 
-bool DescribeTestPlugin(const char* name, juce::PluginDescription& description)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, TestPlugin(name).getFullPathName());
-    if (types.isEmpty())
-        return false;
-    description = *types[0];
-    return true;
-}
-
 double Rms(const juce::AudioBuffer<float>& buffer, int start, int length)
 {
     double sum = 0.0;
@@ -104,15 +95,17 @@ double Rms(const juce::AudioBuffer<float>& buffer, int start, int length)
 }
 
 // One engine with its graph and sink, rendered with a given number of workers (0: on the calling
-// thread, as "EngineThreadMode" other than 1 asks).
+// thread, as "EngineThreadMode" other than 1 asks) and the scheduler's inline threshold (0: every
+// layer of more than one task is shared with the workers).
 class Rig
 {
 public:
-    explicit Rig(int workers)
+    explicit Rig(int workers, int64_t inlineThreshold = EngineScheduler::DefaultInlineThreshold)
     {
         GetAppConfig()->SetEngineThreadMode(workers > 0 ? 1 : 0);
         if (workers > 0)
             engine.GetScheduler().SetThreadPool(std::make_unique<thread_pool>(static_cast<std::size_t>(workers)));
+        engine.GetScheduler().SetInlineThreshold(inlineThreshold);
         AudioSetup setup;
         setup.sampleRate = Rate;
         setup.blockSize = BlockSize;
@@ -244,16 +237,19 @@ protected:
     void SetUp() override { threadMode = GetAppConfig()->GetEngineThreadMode(); }
     void TearDown() override { GetAppConfig()->SetEngineThreadMode(threadMode); }
 
-    // Bounces the topology 3 times per worker count; every file must equal the one rendered on the
-    // calling thread, and every tone must have rendered each block once, in order.
+    // Bounces the topology 3 times per worker count, the middle run with every layer shared;
+    // every file must equal the one rendered on the calling thread, and every tone must have
+    // rendered each block once, in order.
     void ExpectIdenticalBounces(const Topology& topology)
     {
         juce::MemoryBlock reference;
         for (const int workers : { 0, 1, 2, 4, 8 })
             for (int run = 0; run < 3; ++run)
             {
-                SCOPED_TRACE(testing::Message() << topology.name << ", " << workers << " workers, run " << run);
-                Rig rig(workers);
+                const int64_t threshold = run == 1 ? 0 : EngineScheduler::DefaultInlineThreshold;
+                SCOPED_TRACE(testing::Message() << topology.name << ", " << workers << " workers, run " << run
+                                                << ", inline threshold " << threshold << " ns");
+                Rig rig(workers, threshold);
                 std::vector<std::shared_ptr<ToneTrack>> tones;
                 BuildTracks(rig, topology, tones);
                 const juce::MemoryBlock bytes = rig.Bounce(topology.seconds);
@@ -301,11 +297,11 @@ TEST_F(LayeredBounceDeterminismTest, AHostedPluginInTrackChainsBouncesIdenticall
     juce::PluginDescription description;
     if (!TestPlugin("PryxTestGain").isDirectory())
         GTEST_SKIP() << "test plug-in " << TestPlugin("PryxTestGain").getFullPathName() << " not built";
-    ASSERT_TRUE(DescribeTestPlugin("PryxTestGain", description));
+    juce::VST3PluginFormat format;
+    ASSERT_TRUE(DescribeFirstType(format, TestPlugin("PryxTestGain").getFullPathName(), description));
     ExpectIdenticalBounces({ "hosted plug-in", 8, 1.0, [description](IEngineController& engine, ProcessorChain& chain) {
-                                auto plugin = std::make_shared<PluginProcessor>(engine, description);
-                                plugin->SetAudioSetup(engine.GetAudioSetup());
-                                EXPECT_EQ(plugin->Initialize(), pz::Result_Success);
+                                std::shared_ptr<PluginProcessor> plugin =
+                                    LoadHostedPlugin(dynamic_cast<EngineController&>(engine), description);
                                 EXPECT_TRUE(plugin->IsValid());
                                 chain.InsertEffects({ plugin });
                             } });
