@@ -2,28 +2,17 @@
 #include "PryxShared/View/Presentation/Themes/ColorScheme.h"
 #include "PryxShared/View/Presentation/Themes/ThemeEditor/ThemeItem.h"
 
+#include "ThemeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace pz::View::Presentation::Themes;
 
 namespace
 {
-using Hint = ThemeNotificationHint;
+using theme_test::Hint;
+using theme_test::HintRecorder;
 
-// Collects the scheme's hints on the broadcasting thread.
-class HintRecorder : public pz::Utils::Listener<Hint>
-{
-public:
-    explicit HintRecorder(ColorScheme& s) : scheme(s) { StartListening(&scheme); }
-    ~HintRecorder() override { StopListening(&scheme); }
-    std::vector<Hint> hints;
-
-protected:
-    void onNotification(const pz::Utils::Notification<Hint>& notification) override { hints.push_back(notification.hint); }
-
-private:
-    ColorScheme& scheme;
-};
 
 juce::uint32 Element(ColorScheme& scheme, int32_t id)
 {

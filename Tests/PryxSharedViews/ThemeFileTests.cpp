@@ -3,6 +3,8 @@
 #include "PryxShared/View/Presentation/Themes/ColorScheme.h"
 #include "PryxShared/View/Presentation/Themes/ThemeFileServices.h"
 
+#include "ThemeTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -12,21 +14,9 @@ using namespace pz::View::Presentation::Themes;
 
 namespace
 {
-using Hint = ThemeNotificationHint;
+using theme_test::Hint;
+using theme_test::HintRecorder;
 
-class HintRecorder : public pz::Utils::Listener<Hint>
-{
-public:
-    explicit HintRecorder(ColorScheme& s) : scheme(s) { StartListening(&scheme); }
-    ~HintRecorder() override { StopListening(&scheme); }
-    std::vector<Hint> hints;
-
-protected:
-    void onNotification(const pz::Utils::Notification<Hint>& notification) override { hints.push_back(notification.hint); }
-
-private:
-    ColorScheme& scheme;
-};
 
 // A machine data folder of its own, and messages caught instead of shown.
 class ThemeFiles : public testing::Test
