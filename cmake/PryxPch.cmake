@@ -33,11 +33,14 @@ endfunction()
 function(pryx_test_pch target)
   cmake_parse_arguments(ARG "WITH_JUCE" "" "" ${ARGN})
   # GCC 12 warns about std::string code it inlined from a precompiled header as if it were ours
-  # (false positives of -Warray-bounds and friends in basic_string's operator+).
-  target_compile_options(${target} PRIVATE
-    -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict
-    # Batched test sources see each other's fixtures in unnamed namespaces as if from a header.
-    -Wno-subobject-linkage)
+  # (false positives of -Warray-bounds and friends in basic_string's operator+). Clang knows
+  # neither these warnings nor their options.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE
+      -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict
+      # Batched test sources see each other's fixtures in unnamed namespaces as if from a header.
+      -Wno-subobject-linkage)
+  endif()
   pryx_test_code_flags(${target})
   if(NOT ARG_WITH_JUCE)
     target_precompile_headers(${target} PRIVATE ${PRYX_STD_PCH} ${PRYX_TEST_PCH})

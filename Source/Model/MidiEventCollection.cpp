@@ -264,7 +264,9 @@ MidiNoteList MidiEventCollection::getAllNotesInPitchRange(int pitchA, int pitchB
 MidiNoteList MidiEventCollection::getNotesInRange(PitchPair pitches, TimePair times) const
 {
     const auto [first, last] = pitches;
-    const auto [from, to] = times;
+    // Plain variables: the lambda below captures them, and clang 14 cannot capture structured bindings.
+    const int64_t from = times.first;
+    const int64_t to = times.second;
     if (!(0 <= first && first <= last && last < NumPitches))
         return {};
     const juce::ScopedReadLock readLock(lock);

@@ -206,7 +206,6 @@ private:
     int32_t viewMode2 = 2;
     int32_t laneViewMode = 1;
     ProjectAssets assets;
-    int32_t assetsNumber = 0;
 };
 
 // The attributes of a project file that is not open, as ToVar shows them; void when the file

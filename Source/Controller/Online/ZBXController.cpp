@@ -2,7 +2,8 @@
 
 namespace pryx
 {
-ZBXController::ZBXController(PryxController& ownerController) : owner(ownerController) {}
+// Nothing of the owner is needed until there is online work to run.
+ZBXController::ZBXController(PryxController&) {}
 ZBXController::~ZBXController() = default;
 
 void ZBXController::WaitForWorkQueue()

@@ -41,7 +41,6 @@ public:
     pz::Result ImportOnlineProject(const juce::File& file);
 
 private:
-    PryxController& owner;
     std::atomic<bool> shuttingDownFlag { false };
     std::mutex queueMutex;
     std::condition_variable queueCondition;

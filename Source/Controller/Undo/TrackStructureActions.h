@@ -92,7 +92,6 @@ private:
     TrackController& tracks;
     std::vector<juce::Uuid> rootIds;
     std::vector<juce::Uuid> collectionIds;
-    int32_t verticalPosition = -1;
 };
 
 // Snapshot of a track's output destination and channel, recorded on perform, put back on undo.

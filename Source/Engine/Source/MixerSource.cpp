@@ -339,7 +339,7 @@ pz::Result MixerSource::UpdateAutomation(const Automation& automation)
 
 int MixerSource::FindOrCreateInputPin(const juce::Uuid& sourceId, bool create, const juce::Uuid& secondaryId)
 {
-    const auto matches = [this](const ProcessorInputPin& pin, const juce::Uuid& source, const juce::Uuid& secondary)
+    const auto matches = [](const ProcessorInputPin& pin, const juce::Uuid& source, const juce::Uuid& secondary)
     {
         auto routing = pin.GetRoutingInfo();
         if (source.isNull() && secondary.isNull())
