@@ -51,7 +51,8 @@ chmod 700 "$run/runtime"
 
 # Seeds are made by the code under test (and the text ones kept in the tree), fresh every run.
 seeds="$run/seeds"
-"$build/bin/PryxFuzzSeeds" "$seeds"
+# What the program keeps until exit is no finding here; the fuzzers themselves check for leaks.
+ASAN_OPTIONS=detect_leaks=0 "$build/bin/PryxFuzzSeeds" "$seeds"
 mkdir -p "$seeds/FuzzEffectMetadata" "$seeds/FuzzSettingsXml"
 cp "$root"/Tests/Fuzz/Seeds/metadata/* "$seeds/FuzzEffectMetadata/"
 cp "$root"/Tests/Fuzz/Seeds/settings/* "$seeds/FuzzSettingsXml/"
