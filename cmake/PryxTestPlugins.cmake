@@ -30,7 +30,10 @@ function(pryx_add_test_vst3 target)
   # The plug-in client needs the VST3 SDK headers that JUCE keeps with its hosting code.
   target_link_libraries(${target} PRIVATE pryx_juce juce_vst3_headers)
   # Two bundles loaded into one host must not see each other's JUCE, nor the host's.
-  target_link_options(${target}_VST3 PRIVATE -Wl,--exclude-libs,ALL)
+  # Only the libraries the bundle uses become its dependencies (Debian's GCC does so by default,
+  # clang does not): otherwise loading it drags in and unloading it drops the whole GTK/WebKit stack,
+  # whose load-time allocations then show as leaks in the sanitizer hosting tests.
+  target_link_options(${target}_VST3 PRIVATE -Wl,--exclude-libs,ALL -Wl,--as-needed)
   set_target_properties(${target}_VST3 PROPERTIES LIBRARY_OUTPUT_DIRECTORY
     ${PRYX_TEST_PLUGIN_DIR}/${ARG_PRODUCT_NAME}.vst3/Contents/${JUCE_TARGET_ARCHITECTURE}-linux)
 endfunction()
@@ -77,6 +80,8 @@ function(pryx_add_asan_plugin_tests name folder)
   target_include_directories(${name} SYSTEM PRIVATE ${PRYX_FST_INCLUDE_DIR})
   # JUCE's own sources are compiled here too; their deprecation notices about fst are not ours.
   target_compile_options(${name} PRIVATE -fsanitize=address -fno-omit-frame-pointer -Wno-deprecated-declarations)
+  # fst.h carries #warning notes to its own authors; clang shows those even from system headers.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Wno-\#warnings>)
   pryx_test_code_flags(${name})
   target_link_options(${name} PRIVATE -fsanitize=address)
   add_dependencies(${name} pryx_test_plugins)

@@ -39,7 +39,8 @@ enum class Snap : int32_t
 };
 
 // Numerator and note value of one beat. Valid: beats 1..99, beatUnit a power of two 1..32.
-struct TimeSignature
+// Aligned to its size so a std::atomic of it is lock-free without libatomic under clang as well.
+struct alignas(8) TimeSignature
 {
     int32_t beats = 4;
     int32_t beatUnit = 4;
@@ -68,8 +69,8 @@ enum class Scale : int32_t
 };
 
 // Key signature as in a MIDI file: sharps (positive) or flats (negative), and 0 major / 1 minor.
-// sf 0, mi -1 is the undefined key signature.
-struct KeySig
+// sf 0, mi -1 is the undefined key signature. Aligned like TimeSignature, for the same reason.
+struct alignas(8) KeySig
 {
     int32_t sf = 0;
     int32_t mi = -1;

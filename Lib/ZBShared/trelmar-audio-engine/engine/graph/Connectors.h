@@ -57,7 +57,8 @@ public:
     std::vector<float> getWaveform(int32_t numPoints) override;
 
 private:
-    struct LevelPair
+    // Aligned to its size: the audio thread updates it, so its atomic must be lock-free inline.
+    struct alignas(8) LevelPair
     {
         float left = 0.0f;
         float right = 0.0f;
@@ -67,4 +68,5 @@ private:
     PortSpinLock meterLock;
     std::atomic<LevelPair> heldLevels { LevelPair {} };
     std::atomic<LevelPair> recentLevels { LevelPair {} };
+    static_assert(std::atomic<LevelPair>::is_always_lock_free);
 };

@@ -178,6 +178,7 @@ private:
     std::atomic<double> ticksPerBar_ { 61440.0 };
     std::atomic<zb::KeySig> keySig_ { zb::KeySig { 0, 0 } };
     std::atomic<zb::KeySig> blockKeySig_ { zb::KeySig { 0, 0 } };
+    static_assert(std::atomic<zb::TimeSignature>::is_always_lock_free && std::atomic<zb::KeySig>::is_always_lock_free);
     std::atomic<int32_t> snap_ { 8 };
     std::atomic<bool> playRequested_ { false };
     std::atomic<bool> playing_ { false };
