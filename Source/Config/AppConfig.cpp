@@ -153,7 +153,7 @@ public:
             // Only a value that is exactly one XML element is nested; text that merely starts like
             // XML would lose whatever follows the element.
             auto child = value.startsWithChar('<') ? pz::Utils::GuardedXml::ParseText(value).root : nullptr;
-            if (child != nullptr && child->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()) == value)
+            if (child != nullptr && pz::Utils::GuardedXml::SingleLine(*child) == value)
                 element->addChildElement(child.release());
             else
                 element->setAttribute("val", value);
@@ -198,7 +198,7 @@ private:
             const auto name = e->getStringAttribute("name");
             if (name.isNotEmpty())
                 getAllProperties().set(name, e->getFirstChildElement() != nullptr
-                                                 ? e->getFirstChildElement()->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                 ? pz::Utils::GuardedXml::SingleLine(*e->getFirstChildElement())
                                                  : e->getStringAttribute("val"));
         }
     }

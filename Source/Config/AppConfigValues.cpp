@@ -286,7 +286,7 @@ void AppConfig::SetViewData(const juce::Rectangle<int>& bounds, int displayMode)
     element.setAttribute("Width", bounds.getWidth());
     element.setAttribute("Height", bounds.getHeight());
     element.setAttribute("DisplayMode", displayMode);
-    WriteValue("ViewData", element.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    WriteValue("ViewData", pz::Utils::GuardedXml::SingleLine(element));
 }
 
 void AppConfig::GetViewData(juce::Rectangle<int>& bounds, int& displayMode)
@@ -301,7 +301,7 @@ void AppConfig::GetViewData(juce::Rectangle<int>& bounds, int& displayMode)
 
 void AppConfig::SetAudioExportProperties(const juce::XmlElement& properties)
 {
-    WriteValue("AudioExportProperties", properties.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    WriteValue("AudioExportProperties", pz::Utils::GuardedXml::SingleLine(properties));
 }
 
 std::unique_ptr<juce::XmlElement> AppConfig::GetAudioExportProperties()

@@ -2,9 +2,13 @@
 // import again with as many events: the import refuses whatever it could not write back.
 #include "FuzzSupport.h"
 
+#include "Source/Time/TimeTestSupport.h"
+
+#include "Model/ClipClock.h"
 #include "Model/MidiClip.h"
 #include "Model/MidiEventCollection.h"
 #include "PryxShared/Utils/Result.h"
+#include "Time/TempoMap.h"
 
 #include <juce_events/juce_events.h>
 
@@ -25,6 +29,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     pz::Error::SetLoggingLevel(0);
     // Lives for the whole run: the model posts its notifications through the message manager.
     static juce::ScopedJuceInitialiser_GUI juceRuntime;
+    // A clip converts its event times through the installed clock; export refuses without one.
+    static TimeTest::FixedClock clock;
+    static pryx::TempoMap tempo { clock, 120.0 };
+    pryx::ClipClock::Install(&clock, &tempo);
     return 0;
 }
 

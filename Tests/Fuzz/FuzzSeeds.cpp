@@ -2,12 +2,15 @@
 // document, MIDI files exported by a clip and by JUCE, and WAV files in the formats the engine
 // reads. The text seeds (metadata, settings) are in Seeds/ beside this file.
 #include "Source/Engine/EngineTestSupport.h"
+#include "Source/Time/TimeTestSupport.h"
 
 #include "Engine/Source/ProcessorGraph.h"
+#include "Model/ClipClock.h"
 #include "Model/IProjectServices.h"
 #include "Model/MidiClip.h"
 #include "Model/MidiTrack.h"
 #include "Model/PryxDocument.h"
+#include "Time/TempoMap.h"
 #include "wav/WavFileUtils.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -80,8 +83,14 @@ bool WriteProjects(const juce::File& out)
 
 bool WriteMidiFiles(const juce::File& folder)
 {
+    // The clip converts its event times through the installed clock.
+    TimeTest::FixedClock clock;
+    pryx::TempoMap tempo { clock, 120.0 };
+    pryx::ClipClock::Install(&clock, &tempo);
     pryx::MidiClip clip(Notes(6, 240.0));
-    if (!clip.ExportMidiFile(folder.getChildFile("clip.mid").getFullPathName()))
+    const bool exported = clip.ExportMidiFile(folder.getChildFile("clip.mid").getFullPathName());
+    pryx::ClipClock::Install(nullptr, nullptr);
+    if (!exported)
         return Fail("cannot export the clip");
 
     // Type 1 at 96 ticks per quarter: a tempo track with meta events, and a track of channel events and sysex.

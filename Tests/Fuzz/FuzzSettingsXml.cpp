@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto name = e->getStringAttribute("name");
         if (name.isNotEmpty())
             values.set(name, e->getFirstChildElement() != nullptr
-                                 ? e->getFirstChildElement()->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                 ? pz::Utils::GuardedXml::SingleLine(*e->getFirstChildElement())
                                  : e->getStringAttribute("val"));
     }
     // What the program writes back must read again.

@@ -113,6 +113,31 @@ TEST(GuardedXml, ValidDocumentsParseAsJuceParsesThem)
     EXPECT_EQ(GuardedXml::ParseTextIfTagMatches("<ViewData X=\"3\"", "ViewData"), nullptr);
 }
 
+TEST(GuardedXml, SingleLineWritesAnyElementOnOneLineThatReadsBack)
+{
+    const char* const elements[] = {
+        "<ViewData X=\"1\" Y=\"2\"><Panel name=\"mixer\" width=\"300\"/></ViewData>",
+        // An element after text, with attributes longer than a wrapped line, as a damaged
+        // settings file had it: JUCE's own single-line writer crashes on both.
+        "<RECENT_FILES>0<FILE path=\"/home/user/Music/Song.qop\" opened=\"2026-02-05T09:07:00\" pinned=\"1\"/></RECENT_FILES>",
+        "<a>text<b><c/><d>more<e/></d></b>tail</a>",
+    };
+    for (const char* text : elements)
+    {
+        SCOPED_TRACE(text);
+        const auto element = GuardedXml::ParseText(text).root;
+        ASSERT_NE(element, nullptr);
+        const auto line = GuardedXml::SingleLine(*element);
+        EXPECT_FALSE(line.containsAnyOf("\r\n"));
+        const auto again = GuardedXml::ParseText(line).root;
+        ASSERT_NE(again, nullptr) << line;
+        EXPECT_TRUE(again->isEquivalentTo(element.get(), false)) << line;
+    }
+    // Without mixed content the text is exactly JUCE's, so values stored before compare equal.
+    const auto plain = GuardedXml::ParseText(elements[0]).root;
+    EXPECT_EQ(GuardedXml::SingleLine(*plain), plain->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+}
+
 TEST(GuardedXml, ReproducersFromSettingsFilesAreRefused)
 {
     for (const char* name : { "settings-xml-parser-hang.settings", "settings-xml-heap-overread.settings" })

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -237,6 +238,33 @@ Parsed ReadFile(const juce::File& file, size_t maxBytes)
         filled += static_cast<size_t>(got);
     }
     return ParseBytes(bytes.data(), filled, maxBytes);
+}
+
+namespace
+{
+bool HasElementAfterText(const juce::XmlElement& element)
+{
+    bool afterText = false;
+    for (const auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+            afterText = true;
+        else if (afterText || HasElementAfterText(*child))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+juce::String SingleLine(const juce::XmlElement& element)
+{
+    auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    if (HasElementAfterText(element))
+    {
+        format.newLineChars = "";
+        format.lineWrapLength = std::numeric_limits<int>::max();
+    }
+    return element.toString(format);
 }
 
 juce::File SetAside(const juce::File& file)

@@ -48,6 +48,11 @@ Parsed ReadFile(const juce::File& file, size_t maxBytes = MaxBytes);
 // The element of ParseText when its tag matches, else null.
 std::unique_ptr<juce::XmlElement> ParseTextIfTagMatches(const juce::String& text, juce::StringRef tag);
 
+// The element as one line of text without a header, as TextFormat().singleLine() writes it.
+// JUCE's single-line writer dereferences a null line break for an element that follows text inside
+// its parent; such mixed content is written without line breaks but with indentation spaces instead.
+juce::String SingleLine(const juce::XmlElement& element);
+
 // Renames a damaged file to "<name>.bad" beside it, replacing an older one; the bytes are kept.
 // Returns the new file, or juce::File() when the rename failed.
 juce::File SetAside(const juce::File& file);
