@@ -8,9 +8,11 @@ namespace
 {
 using namespace pz::View::Presentation;
 
+// Started once and left running: shutting JUCE down from a static destructor runs after its own
+// statics are gone.
 struct GuiRuntime
 {
-    juce::ScopedJuceInitialiser_GUI runtime;
+    GuiRuntime() { juce::initialiseJuce_GUI(); }
 };
 
 void BM_GetStyleCached(benchmark::State& state)
