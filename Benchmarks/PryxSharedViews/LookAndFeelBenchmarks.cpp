@@ -2,22 +2,15 @@
 #include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
 using namespace pz::View::Presentation;
 
-// Started once and left running: shutting JUCE down from a static destructor runs after its own
-// statics are gone.
-struct GuiRuntime
-{
-    GuiRuntime() { juce::initialiseJuce_GUI(); }
-};
-
 void BM_GetStyleCached(benchmark::State& state)
 {
-    static GuiRuntime gui;
+    juce::ScopedJuceInitialiser_GUI gui; // per run: JUCE shuts down before the statics go
     LookAndFeel lookAndFeel;
     benchmark::DoNotOptimize(lookAndFeel.GetStyle(1048, 0x101));
     for (auto _ : state)
@@ -33,7 +26,7 @@ const char icon16[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" heig
 
 void BM_GetDrawableCachedIconRecoloured(benchmark::State& state)
 {
-    static GuiRuntime gui;
+    juce::ScopedJuceInitialiser_GUI gui; // per run: JUCE shuts down before the statics go
     auto& cache = *ImageCache::getInstance();
     benchmark::DoNotOptimize(cache.GetDrawable(icon16, sizeof(icon16) - 1, {}, {}, {}));
     const juce::Colour primary(0xffe0e0e0), secondary(0xff3080ff), tertiary(0xffff8030);
