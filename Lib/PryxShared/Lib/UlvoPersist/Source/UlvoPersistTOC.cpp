@@ -150,6 +150,14 @@ UlvoFileStreamTOC::UlvoFileStreamTOC(const juce::File& file, bool isWriting, uin
         if (file.getFullPathName().isEmpty() || file.isDirectory() || folder.createDirectory().failed()
             || !folder.hasWriteAccess())
             r = Result_Error;
+        else if (const int64_t previous = file.getSize(); previous > 0)
+        {
+            // A save is usually about as long as the file it replaces: room for that and a little
+            // growth spares the copies of a buffer doubled from nothing.
+            const auto wanted = static_cast<uint64_t>(previous) + static_cast<uint64_t>(previous) / 8 + 4096;
+            if (wanted < contents.GetBuffer().max_size())
+                contents.GetBuffer().reserve(static_cast<size_t>(wanted));
+        }
     }
     else
     {
