@@ -3,6 +3,7 @@
 // The base look and feel of every window: the theme colour table registered as look-and-feel
 // colours, the style sheet with its resolved-style cache, fonts by text style and the styled
 // painters. Message thread only.
+#include "PryxShared/View/Components/Label.h"
 #include "PryxShared/View/Presentation/ImageCache.h"
 #include "PryxShared/View/Presentation/ResolveColour.h"
 #include "PryxShared/View/Presentation/StyleSheet.h"
@@ -55,7 +56,7 @@ public:
     virtual int32_t GetConnectedEdges() const = 0;
 };
 
-class LookAndFeel : public juce::LookAndFeel_V4
+class LookAndFeel : public juce::LookAndFeel_V4, public Components::Label::LookAndFeelMethods
 {
 public:
     using ColourTable = std::map<int32_t, juce::Colour>;
@@ -132,6 +133,19 @@ public:
                                                const juce::String& secondaryText, std::optional<int32_t> styleId,
                                                int32_t state);
 
+    // Labels: one that belongs to a styled control draws nothing itself and takes its owner's font.
+    void drawLabel(juce::Graphics& g, juce::Label& label) override;
+    juce::Font getLabelFont(juce::Label& label) override;
+    // Where a label's text editor sits, in the label's coordinates.
+    virtual juce::Rectangle<int> GetLabelEditorBounds(juce::Label& label);
+    virtual void PrepareLabelEditor(juce::Label& label, juce::TextEditor& editor);
+    void DrawLabel(juce::Graphics& g, Components::Label& label) override;
+
+    // The caller owns the returned label.
+    juce::Label* createComboBoxTextBox(juce::ComboBox& box) override;
+    // Marks a styled combo box's text box as drawn by its owner, which repaints when editing ends.
+    void initPZComboBoxTextBox(juce::ComboBox& box, juce::Label& label);
+
     static void DrawStyledBorder(juce::Graphics& g, const Utils::IDpi& dpi, juce::Rectangle<float> bounds,
                                  std::optional<int32_t> shape, std::optional<StyleBorder> borderWidths,
                                  juce::Colour colour);
@@ -174,6 +188,10 @@ int32_t GetInteractionBits(const juce::Component& component);
 juce::Colour AdjustColourForState(juce::Colour colour, int32_t state, juce::Colour reference);
 juce::Colour GetStateAdjustedColour(const juce::Component* component, std::optional<int32_t> colourId, int32_t state,
                                     juce::Colour reference);
+
+// The styled control a label's text belongs to: a styled combo box parent, else the label itself
+// when styled; nullptr otherwise.
+const juce::Component* FindStyledOwner(const juce::Label& label);
 
 // The style id a component carries, if any.
 std::optional<int32_t> FindStyleId(const juce::Component& component);
