@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev liblua5.4-dev nlohmann-json3-dev libharfbuzz-dev libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsecret-1-dev
   fst-dev libfftw3-dev libzita-convolver-dev dragonfly-reverb-vst zam-plugins lsp-plugins-vst
-  xvfb xauth python3-mido
+  xvfb xauth python3-mido fonts-inter
 )
 missing=()
 for p in "${packages[@]}"; do

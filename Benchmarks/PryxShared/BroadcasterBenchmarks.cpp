@@ -49,7 +49,8 @@ BENCHMARK(BM_BroadcastToDirectListeners)->Arg(1)->Arg(10)->Arg(100);
 // until every one has arrived.
 void BM_PostedDeliveryThroughput(benchmark::State& state)
 {
-    auto* messages = juce::MessageManager::getInstance(); // this thread becomes the message thread
+    juce::ScopedJuceInitialiser_GUI gui; // this thread becomes the message thread
+    auto* messages = juce::MessageManager::getInstance();
     Source source;
     Counter listener(pz::Utils::ListenerBase::DeliveryMessageThread);
     listener.StartListening(&source);

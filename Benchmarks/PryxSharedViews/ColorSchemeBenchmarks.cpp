@@ -8,15 +8,9 @@ using namespace pz::View::Presentation::Themes;
 
 namespace
 {
-// The scheme's settings listener needs a message thread.
-struct MessageThread
-{
-    MessageThread() { juce::MessageManager::getInstance(); }
-};
-
 void BM_ColorSchemeRebuild(benchmark::State& state)
 {
-    static MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI gui; // the scheme's settings listener needs a message thread
     ColorScheme scheme;
     scheme.SetElementColour(4002, juce::Colour(0xFF102030u), false);
     scheme.SetElementColour(2029, juce::Colour(0xFF405060u), false);
@@ -30,7 +24,7 @@ BENCHMARK(BM_ColorSchemeRebuild)->Unit(benchmark::kMicrosecond);
 
 void BM_ThemeFileReadAndVerify(benchmark::State& state)
 {
-    static MessageThread messageThread;
+    juce::ScopedJuceInitialiser_GUI gui;
     const auto file = juce::File::createTempFile(".QMTheme");
     {
         ColorScheme saved;

@@ -37,6 +37,32 @@ BENCHMARK(BM_SchedulerEmptyTasks)
     ->ArgsProduct({ { 1, 4, 16 }, { 1, 8, 64 }, { 1, 2, 4, 8 }, { 0, 1 } })
     ->UseRealTime();
 
+// The render plan's way: the layers are filled once and run block after block.
+void BM_SchedulerKeptLayers(benchmark::State& state)
+{
+    const auto layers = std::size_t(state.range(0));
+    const auto tasksPerLayer = int(state.range(1));
+    pryx::EngineScheduler scheduler(std::make_unique<pryx::thread_pool>(std::size_t(state.range(2))));
+    scheduler.SetInlineThreshold(0);
+    pryx::EngineScheduler::Layers kept;
+    for (std::size_t layer = 0; layer < layers; ++layer)
+        for (int t = 0; t < tasksPerLayer; ++t)
+            kept.Add(layer, [] { benchmark::ClobberMemory(); });
+
+    for (auto _ : state)
+    {
+        auto result = scheduler.RunLayers(kept, std::nullopt);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(layers) * tasksPerLayer);
+    state.counters["time_per_layer"] = benchmark::Counter(double(state.iterations()) * double(layers),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SchedulerKeptLayers)
+    ->ArgNames({ "layers", "tasks", "workers" })
+    ->ArgsProduct({ { 1, 4 }, { 8, 64 }, { 1, 2, 4, 6, 8 } })
+    ->UseRealTime();
+
 // The pool alone: queue and run n empty tasks from one producer, which helps as the scheduler does.
 void BM_ThreadPoolEnqueue(benchmark::State& state)
 {

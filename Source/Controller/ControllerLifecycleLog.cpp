@@ -29,7 +29,9 @@ void Record(const char* name, bool created)
     if (! enabledFlag)
         return;
     const std::lock_guard<std::mutex> lock(entriesMutex);
-    entries.push_back((created ? "+" : "-") + std::string(name));
+    std::string entry(1, created ? '+' : '-');
+    entry += name;
+    entries.push_back(std::move(entry));
 }
 
 std::vector<std::string> Take()

@@ -146,6 +146,8 @@ void ViewController::CreateLookAndFeel()
     if (lookAndFeel != nullptr)
         return;
     lookAndFeel = std::make_unique<View::Presentation::PryxLookAndFeel>();
+    // The theme's colours are in place before the first component asks for one.
+    lookAndFeel->SetDefaultColourScheme();
     juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel.get());
 }
 

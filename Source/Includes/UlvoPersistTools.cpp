@@ -43,11 +43,23 @@ bool ParseUuidText(const std::string& text, juce::Uuid& uuid)
 
 pz::Result PersistUuid(juce::Uuid& uuid, pz::UlvoPersist::UlvoPersistDDX& ddx)
 {
-    std::string text = ddx.IsSaving() ? uuid.toString().toStdString() : std::string();
+    std::string text;
+    if (ddx.IsSaving())
+    {
+        // The same 32 lower-case digits as juce::Uuid::toString(), without its two string copies:
+        // every clip and track writes at least one.
+        static constexpr char digits[] = "0123456789abcdef";
+        const juce::uint8* raw = uuid.getRawData();
+        text.resize(32);
+        for (size_t i = 0; i < 16; ++i)
+        {
+            text[2 * i] = digits[raw[i] >> 4];
+            text[2 * i + 1] = digits[raw[i] & 0x0f];
+        }
+        return ddx.Xfer(text);
+    }
     if (const pz::Result r = ddx.Xfer(text); r != pz::Result_Success)
         return r;
-    if (ddx.IsSaving())
-        return pz::Result_Success;
     return ParseUuidText(text, uuid) ? pz::Result_Success : pz::Result_BadRead;
 }
 } // namespace pryx

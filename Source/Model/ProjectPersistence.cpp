@@ -210,7 +210,10 @@ void Project::TrimSinkOutputPairs()
         removed = true;
     }
     if (removed && graph != nullptr)
+    {
         graph->MarkDirty();
+        graph->RefreshRenderPlan();
+    }
 }
 
 pz::Result Project::OnPersistEnd(pz::UlvoPersist::UlvoPersistDDX& ddx)

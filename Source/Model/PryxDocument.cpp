@@ -53,7 +53,12 @@ bool WriteMeta(const juce::File& folder, const juce::Uuid& id)
 {
     auto object = std::make_unique<juce::DynamicObject>();
     object->setProperty("ProjectUuid", id.toDashedString());
-    return pz::Platform::FileReplace::ReplaceFileText(folder.getChildFile("meta.json"), juce::JSON::toString(juce::var(object.release())));
+    const juce::File meta = folder.getChildFile("meta.json");
+    const juce::String text = juce::JSON::toString(juce::var(object.release()));
+    // Every save of a project writes the same text; rewriting it would cost two more syncs to disk.
+    if (meta.existsAsFile() && meta.getSize() == static_cast<int64_t>(text.getNumBytesAsUTF8()) && meta.loadFileAsString() == text)
+        return true;
+    return pz::Platform::FileReplace::ReplaceFileText(meta, text);
 }
 
 bool MakeFolder(const juce::File& folder)

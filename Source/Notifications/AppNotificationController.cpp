@@ -2,6 +2,7 @@
 
 #include "Config/IAppConfig.h"
 #include "Notifications/AppNotification.h"
+#include "PryxShared/View/Utils/FindMainDocumentWindow.h"
 
 #include <algorithm>
 #include <mutex>
@@ -11,15 +12,6 @@ namespace pryx
 namespace
 {
 constexpr int ShowImmediatelyLoopMs = 10;
-
-juce::DocumentWindow* FindMainDocumentWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<juce::DocumentWindow*>(desktop.getComponent(i)))
-            return window;
-    return nullptr;
-}
 
 bool IsSuppressed(const IAppNotification& notification)
 {
@@ -230,7 +222,7 @@ void AppNotificationController::OpenOrRepointList()
         listView = listViewFactory();
         if (listView == nullptr)
             return;
-        auto* parent = FindMainDocumentWindow();
+        auto* parent = pz::View::FindMainDocumentWindow();
         const auto area = parent != nullptr ? parent->getLocalArea(nullptr, screenArea) : screenArea;
         box = std::make_unique<juce::CallOutBox>(*listView, area, parent);
         box->setVisible(true);

@@ -51,6 +51,8 @@ TEST(UlvoChunkStream, GoldenBytes)
         { "wide string beyond the BMP", [] { return Scripted([](auto& ddx) {
               juce::String s = juce::String::fromUTF8("\xF0\x9D\x84\x9E"); return ddx.Xfer(s); }); },
           "17 00 00 00 00 00 00 00" + testHeader + " 05 00 00 00 F0 9D 84 9E 00" },
+        { "empty wide string", [] { return Scripted([](auto& ddx) { juce::String s; return ddx.Xfer(s); }); },
+          "12 00 00 00 00 00 00 00" + testHeader + " 00 00 00 00" },
         { "integers and bools", [] { return Scripted([](auto& ddx) {
               bool t = true, f = false; uint16_t a = 0x1234; int32_t b = -2; int64_t c = 0x0102030405060708;
               uint8_t d = 0xAB;

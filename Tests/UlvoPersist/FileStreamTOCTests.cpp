@@ -119,6 +119,42 @@ TEST_F(UlvoFileStreamTOCTest, FileEndsWithTableOfIndexedObjectsInOrder)
     EXPECT_EQ(position, 0u); // opening leaves the stream at the start
 }
 
+TEST(UlvoPersistTOC, AddsOutOfOrderAreFoundAndATakenInstanceIsRefused)
+{
+    UlvoPersistTOC toc;
+    const uint32_t a = MakeChunkId("aaaa"), b = MakeChunkId("bbbb");
+    // Added in file order, which is not key order.
+    uint32_t instance = 9;
+    ASSERT_EQ(toc.Add(b, 0, &instance), Result_Success);
+    EXPECT_EQ(instance, 0u);
+    ASSERT_EQ(toc.Add(a, 10, &instance), Result_Success);
+    ASSERT_EQ(toc.Add(b, 20, &instance), Result_Success);
+    EXPECT_EQ(instance, 1u);
+    ASSERT_EQ(toc.Add(a, 30, nullptr), Result_Success);
+
+    std::vector<std::pair<uint32_t, uint32_t>> keys;
+    for (const auto& [key, offset] : toc.GetEntries())
+        keys.push_back(key);
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = { { a, 0 }, { a, 1 }, { b, 0 }, { b, 1 } };
+    EXPECT_EQ(keys, expected);
+    uint64_t offset = 0;
+    ASSERT_EQ(toc.Find(b, 1, &offset), Result_Success);
+    EXPECT_EQ(offset, 20u);
+
+    // After a reset the next add would reuse instance 0; once removed, it may be added again.
+    EXPECT_EQ(toc.ResetInstance(MakeChunkId("none")), pz::Result_Error);
+    ASSERT_EQ(toc.ResetInstance(a), Result_Success);
+    EXPECT_EQ(toc.Add(a, 40, nullptr), pz::Result_Error);
+    ASSERT_EQ(toc.Remove(a, 0), Result_Success);
+    EXPECT_EQ(toc.Remove(a, 0), pz::Result_Error);
+    ASSERT_EQ(toc.ResetInstance(a), Result_Success);
+    ASSERT_EQ(toc.Add(a, 50, &instance), Result_Success);
+    EXPECT_EQ(instance, 0u);
+    ASSERT_EQ(toc.Find(a, 0, &offset), Result_Success);
+    EXPECT_EQ(offset, 50u);
+    EXPECT_EQ(toc.Find(a, 2, &offset), pz::Result_Error);
+}
+
 TEST_F(UlvoFileStreamTOCTest, DocumentLoadsBack)
 {
     auto doc = MakeDocument(3);

@@ -110,7 +110,9 @@ void BM_ZitaCpuPerHostBlock(benchmark::State& state)
 {
     const auto block = (uint32_t) state.range(0);
     const auto ir = decayingNoise(kResponseFrames, kChannels);
-    // Held on the heap: a processor whose level threads do not stop in time is left to them rather than freed.
+    // Never freed: a level thread may start only after the run (the level then looks idle, so stop and
+    // check_stop pass it by) or write to its level just after reporting idle; either would touch freed memory,
+    // and ~Convproc would wait forever for such a level. The program exits with the threads blocked.
     auto* proc = new Convproc;
     Convproc& conv = *proc;
     if (conv.configure(kChannels, kChannels, kResponseFrames, block, block, Convproc::MAXPART, 0.5f) != 0)
@@ -135,7 +137,7 @@ void BM_ZitaCpuPerHostBlock(benchmark::State& state)
     const auto input = decayingNoise(kRate, kChannels);
     std::vector<float> out(block * kChannels);
     size_t pos = 0;
-    for (auto _ : state)
+    const auto runBlock = [&]
     {
         for (uint32_t c = 0; c < kChannels; ++c)
         {
@@ -152,16 +154,13 @@ void BM_ZitaCpuPerHostBlock(benchmark::State& state)
         }
         benchmark::DoNotOptimize(out.data());
         pos = (pos + block) % (kRate - block);
-    }
+    };
+    // Into steady state first, so a short run does not time only the levels' start.
+    for (uint32_t f = 0; f < 2 * Convproc::MAXPART; f += block)
+        runBlock();
+    for (auto _ : state)
+        runBlock();
     conv.stop_process();
-    bool stopped = false;
-    for (int i = 0; i < 2000 && !(stopped = conv.check_stop()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (stopped)
-    {
-        conv.cleanup();
-        delete proc;
-    }
     state.SetItemsProcessed(state.iterations() * (int64_t) block);
 }
 BENCHMARK(BM_ZitaCpuPerHostBlock)->Arg(64)->Arg(256)->MeasureProcessCPUTime()->UseRealTime()->Unit(

@@ -26,7 +26,8 @@ private:
 // Several focus-scoped targets sharing the edit ids, and a focused component deep below the last one.
 void FindTargetForCommand(benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI gui;
+    // Per run, not static: JUCE must shut down before the program's static tables are destroyed.
+    juce::ScopedJuceInitialiser_GUI gui;
     const auto targetCount = static_cast<int>(state.range(0));
     const auto depth = static_cast<int>(state.range(1));
     const std::vector<juce::CommandID> editIds { 16, 17, 18, 20, 25, 135 };
@@ -59,7 +60,7 @@ BENCHMARK(FindTargetForCommand)->Args({ 2, 4 })->Args({ 8, 16 })->Args({ 32, 32 
 // A single target answers without any focus walk.
 void FindSingleTarget(benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI gui;
+    juce::ScopedJuceInitialiser_GUI gui;
     BenchTarget target({ 7 });
     pryx::GlobalCommandDelegator delegator;
     delegator.RegisterTarget(target.GetWeakReference());

@@ -23,7 +23,6 @@ juce::File IsolatedRoot()
             folder.getChildFile(sub).createDirectory();
             ::setenv(name, folder.getChildFile(sub).getFullPathName().toRawUTF8(), 1);
         }
-        juce::MessageManager::getInstance();
         std::atexit([] { juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("pryx-bench").deleteRecursively(); });
         return folder;
     }();
@@ -45,6 +44,7 @@ std::unique_ptr<pryx::AppConfig> StartedConfig()
 
 void BM_GetterIdle(benchmark::State& state)
 {
+    juce::ScopedJuceInitialiser_GUI gui;
     auto config = StartedConfig();
     for (auto _ : state)
         benchmark::DoNotOptimize(config->GetEngineThreadMode());
@@ -54,6 +54,7 @@ BENCHMARK(BM_GetterIdle);
 
 void BM_GetterWhileSaving(benchmark::State& state)
 {
+    juce::ScopedJuceInitialiser_GUI gui;
     auto config = StartedConfig();
     std::atomic<bool> running { true };
     std::atomic<int64_t> saves { 0 };

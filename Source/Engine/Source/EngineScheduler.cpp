@@ -18,15 +18,6 @@ int64_t NowNanoseconds()
 
 // Each worker woken for a layer should get at least this much of its work.
 constexpr int64_t WorkPerHelper = 10000;
-
-inline void CpuRelax() noexcept
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
 } // namespace
 
 EngineScheduler::EngineScheduler(std::unique_ptr<thread_pool> poolToUse) : pool(std::move(poolToUse))
@@ -39,7 +30,7 @@ EngineScheduler::~EngineScheduler()
 {
     // Workers may still hold this scheduler as the context of an old offer: stop them first.
     pool.reset();
-    ClearLayers();
+    own.Clear();
 }
 
 void EngineScheduler::SetThreadPool(std::unique_ptr<thread_pool> newPool)
@@ -48,22 +39,22 @@ void EngineScheduler::SetThreadPool(std::unique_ptr<thread_pool> newPool)
         pool = std::move(newPool);
 }
 
-void EngineScheduler::ClearLayers()
+void EngineScheduler::Layers::Clear()
 {
-    for (std::size_t i = 0; i < layerCount; ++i)
-        layers[i].clear();
-    layerCount = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        tasks[i].clear();
+    count = 0;
 }
 
-void EngineScheduler::AddTask(std::size_t layer, Task task)
+void EngineScheduler::Layers::Add(std::size_t layer, Task task)
 {
-    if (layer >= layers.size())
+    if (layer >= tasks.size())
     {
-        layers.resize(layer + 1);
-        layerWork.resize(layer + 1, -1);
+        tasks.resize(layer + 1);
+        work.resize(layer + 1, -1);
     }
-    layerCount = std::max(layerCount, layer + 1);
-    layers[layer].push_back(std::move(task));
+    count = std::max(count, layer + 1);
+    tasks[layer].push_back(std::move(task));
 }
 
 void EngineScheduler::HelpWithLayer(void* scheduler)
@@ -98,13 +89,13 @@ void EngineScheduler::RunClaimedTasks()
     }
 }
 
-std::size_t EngineScheduler::HelpersFor(std::size_t layer) const noexcept
+std::size_t EngineScheduler::HelpersFor(const Layers& layers, std::size_t layer) const noexcept
 {
-    const std::size_t tasks = layers[layer].size();
+    const std::size_t tasks = layers.tasks[layer].size();
     if (tasks < 2 || tasks > IndexMask || inlineThreshold < 0)
         return 0;
     std::size_t helpers = std::min(pool->size(), tasks - 1);
-    const int64_t measured = layerWork[layer];
+    const int64_t measured = layers.work[layer];
     if (measured >= 0)
     {
         if (measured < inlineThreshold)
@@ -114,16 +105,16 @@ std::size_t EngineScheduler::HelpersFor(std::size_t layer) const noexcept
     return helpers;
 }
 
-void EngineScheduler::RunShared(std::size_t layer)
+void EngineScheduler::RunShared(Layers& layers, std::size_t layer)
 {
-    auto& tasks = layers[layer];
+    auto& tasks = layers.tasks[layer];
     const uint64_t epoch = (claim.load(std::memory_order_relaxed) >> (2 * IndexBits)) + 1;
     claimedTasks.store(tasks.data(), std::memory_order_relaxed);
     finished.store(0, std::memory_order_relaxed);
     work.store(0, std::memory_order_relaxed);
     claim.store((epoch << (2 * IndexBits)) | (uint64_t(tasks.size()) << IndexBits), std::memory_order_release);
 
-    pool->offer_work(&EngineScheduler::HelpWithLayer, this, HelpersFor(layer));
+    pool->offer_work(&EngineScheduler::HelpWithLayer, this, HelpersFor(layers, layer));
     RunClaimedTasks();
 
     // Every task is claimed; wait for the ones still running elsewhere, taking queued pool work
@@ -137,41 +128,45 @@ void EngineScheduler::RunShared(std::size_t layer)
         else
             std::this_thread::yield();
     }
-    layerWork[layer] = work.load(std::memory_order_relaxed);
+    layers.work[layer] = work.load(std::memory_order_relaxed);
 }
 
 EngineScheduler::ProcessingResult EngineScheduler::ProcessLayeredTasks(std::optional<int64_t> deadline)
 {
+    const ProcessingResult result = RunLayers(own, deadline);
+    own.Clear();
+    return result;
+}
+
+EngineScheduler::ProcessingResult EngineScheduler::RunLayers(Layers& layers, std::optional<int64_t> deadline)
+{
     const int64_t start = NowNanoseconds();
-    if (layerCount == 0)
+    if (layers.count == 0)
         return {};
 
     GetAppConfig()->InstallThreadExceptionHandler();
     ProcessingResult result;
-    for (std::size_t b = layerCount; b-- > 0;)
+    for (std::size_t b = layers.count; b-- > 0;)
     {
-        auto& layer = layers[b];
-        if (HelpersFor(b) == 0)
+        if (HelpersFor(layers, b) == 0)
         {
             const int64_t layerStart = NowNanoseconds();
-            for (auto& task : layer)
+            for (auto& task : layers.tasks[b])
                 task();
-            layerWork[b] = NowNanoseconds() - layerStart;
+            layers.work[b] = NowNanoseconds() - layerStart;
         }
         else
         {
-            RunShared(b);
+            RunShared(layers, b);
         }
 
         result.elapsed = NowNanoseconds() - start;
         if (deadline.has_value() && result.elapsed >= *deadline)
         {
-            ClearLayers();
             result.status = ProcessingResult::DeadlineReached;
             result.layer = uint16_t(b);
             return result;
         }
-        layer.clear();
     }
     return result;
 }

@@ -99,6 +99,9 @@ public:
 
     // Latencies must be recomputed; answers the previous value.
     virtual bool MarkDirty() = 0;
+    // For edits made on the processors directly rather than through the graph: the sink's render
+    // plan is rebuilt for the new topology. Off the audio thread.
+    virtual void RefreshRenderPlan() = 0;
     virtual bool IsDirty() const = 0;
     // Audio thread, under the engine mutex: assigns every processor feeding the sink its input latency.
     virtual void UpdateLatencies() = 0;

@@ -128,6 +128,7 @@ std::shared_ptr<ProcessorSink> ProcessorGraph::CreateProcessorSink(int64_t id)
 {
     std::scoped_lock lock(GetEngineMutex());
     sink = File(id, std::make_shared<ProcessorSink>(*engine, id));
+    RefreshRenderPlan();
     return sink;
 }
 
@@ -182,6 +183,7 @@ pz::Result ProcessorGraph::Connect(int64_t source, int outputPin, int64_t destin
     to->Connect(from.get(), outputPin, true, inputPin);
     from->SetAudioSetup(AudioSetup(to->GetAudioSetup()));
     dirty = true;
+    RefreshRenderPlan();
     return pz::Result_Success;
 }
 
@@ -198,6 +200,7 @@ pz::Result ProcessorGraph::Disconnect(int64_t source, int outputPin, int64_t des
     if (fromResult != pz::Result_Success && toResult != pz::Result_Success)
         return pz::Result_NotFound;
     dirty = true;
+    RefreshRenderPlan();
     return pz::Result_Success;
 }
 
@@ -302,6 +305,7 @@ pz::Result ProcessorGraph::RemoveProcessor(int64_t id)
     // A processor that left the graph must not be pulled any more, although its track may keep it.
     DisconnectAll(*it->second);
     processors.erase(it);
+    RefreshRenderPlan();
     return pz::Result_Success;
 }
 
@@ -396,6 +400,17 @@ void ProcessorGraph::UpdateLatencies()
         sink->SetInputLatency(longest);
     }
     dirty = false;
+}
+
+void ProcessorGraph::RefreshRenderPlan()
+{
+    // Unique across graphs, so a sink moved to another graph never takes a plan as current.
+    static std::atomic<uint64_t> lastVersion { 0 };
+    std::scoped_lock lock(GetEngineMutex());
+    const uint64_t version = lastVersion.fetch_add(1) + 1;
+    if (sink != nullptr)
+        sink->BuildRenderPlan(processors, version);
+    topologyVersion.store(version, std::memory_order_release);
 }
 
 bool ProcessorGraph::IsSinkBlockComplete() const

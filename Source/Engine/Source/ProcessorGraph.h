@@ -62,6 +62,10 @@ public:
     bool IsInitialized() const noexcept { return initialized.load(); }
 
     bool MarkDirty() override { return dirty.exchange(true); }
+    // Changes whenever a connection is made or dropped or a processor leaves; never 0. The sink's
+    // render plan is rebuilt for each new value.
+    uint64_t GetTopologyVersion() const noexcept { return topologyVersion.load(std::memory_order_acquire); }
+    void RefreshRenderPlan() override;
     bool IsDirty() const override { return dirty.load(); }
     void UpdateLatencies() override;
 
@@ -97,6 +101,7 @@ private:
     void DisconnectAll(Processor& processor);
 
     IEngineController* const engine;
+    std::atomic<uint64_t> topologyVersion { 0 };
     int64_t idCounter = 0;
     AudioSetup audioSetup;
     std::atomic<bool> initialized { false };

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace pryx
 {
@@ -156,17 +158,30 @@ void ProcessorSink::ProcessAllStages(const BufferTimes& times, RenderFlags flags
     if (threadMode == 1)
     {
         auto& scheduler = engine->GetScheduler();
-        scheduler.ClearLayers();
+        const std::optional<int64_t> limit = deadline >= 0 ? std::optional<int64_t>(deadline) : std::nullopt;
         layeredStageFlags = f2;
-        scheduler.AddTask(static_cast<std::size_t>(std::max(0, GetDepth())),
-                          [this, times, &buffer]
-                          {
-                              RenderFlags own = layeredStageFlags;
-                              Process(times, own, buffer);
-                              layeredStageFlags = own;
-                          });
-        ScheduleUpstreamLayeredTasks(times, f2, 2, buffer.getNumSamples());
-        result = scheduler.ProcessLayeredTasks(deadline >= 0 ? std::optional<int64_t>(deadline) : std::nullopt);
+        if (planVersion != 0 && planVersion == graph->GetTopologyVersion())
+        {
+            blockTimes = times;
+            blockFlags = f2;
+            blockSamples = buffer.getNumSamples();
+            blockBuffer = &buffer;
+            result = scheduler.RunLayers(planLayers, limit);
+        }
+        else
+        {
+            // No plan for this topology (a sink outside its graph): walk the graph for this block.
+            scheduler.ClearLayers();
+            scheduler.AddTask(static_cast<std::size_t>(std::max(0, GetDepth())),
+                              [this, times, &buffer]
+                              {
+                                  RenderFlags own = layeredStageFlags;
+                                  Process(times, own, buffer);
+                                  layeredStageFlags = own;
+                              });
+            ScheduleUpstreamLayeredTasks(times, f2, 2, buffer.getNumSamples());
+            result = scheduler.ProcessLayeredTasks(limit);
+        }
         f2 = layeredStageFlags;
     }
     else
@@ -214,6 +229,120 @@ void ProcessorSink::ScheduleUpstreamLayeredTasks(const BufferTimes& times, Rende
             }
     };
     visit(visit, *this);
+}
+
+namespace
+{
+// Live connections of all of a processor's pins on one side.
+int CountConnections(const Processor& processor, bool inputs)
+{
+    int count = 0;
+    const auto countPin = [&count](const auto& pin)
+    {
+        for (const auto& weak : pin->GetConnections())
+            count += weak.expired() ? 0 : 1;
+    };
+    if (inputs)
+        for (const auto& pin : processor.GetInputPins())
+            countPin(pin);
+    else
+        for (const auto& pin : processor.GetOutputPins())
+            countPin(pin);
+    return count;
+}
+
+// Bounds the plan's layers and the pulls within one task, also should a loop reach the graph.
+constexpr int MaxPlanDepth = 4096;
+} // namespace
+
+void ProcessorSink::BuildRenderPlan(const IProcessorGraph::ProcessorMap& processors, uint64_t version)
+{
+    struct Entry
+    {
+        std::shared_ptr<ProcessorOutputPin> pin;
+        int depth = 0;
+    };
+    std::vector<Entry> entries;
+    std::map<const ProcessorOutputPin*, std::size_t> entryOf;
+    std::vector<std::shared_ptr<Processor>> keep;
+
+    const auto hold = [&](const Processor& processor)
+    {
+        const auto it = processors.find(processor.GetId());
+        if (it != processors.end() && it->second.get() == &processor)
+            keep.push_back(it->second);
+    };
+
+    // The processors on the current walk: a connection back to one of them closes a loop, which
+    // the pulls of the render break at run time; the plan just does not follow it.
+    std::vector<const Processor*> path;
+    // consumer renders in a task at `depth`; `pulls` counts the processors that task pulls.
+    const auto visit = [&](auto& self, Processor& consumer, int depth, int pulls) -> void
+    {
+        path.push_back(&consumer);
+        // Only a single input on a pin the consumer gathers itself is pulled in its task.
+        const bool singleInput = CountConnections(consumer, true) == 1;
+        for (const auto& in : consumer.GetInputPins())
+            for (const auto& weak : in->GetConnections())
+            {
+                auto out = std::dynamic_pointer_cast<ProcessorOutputPin>(weak.lock());
+                Processor* upstream = out != nullptr ? out->GetProcessor() : nullptr;
+                if (upstream == nullptr || std::find(path.begin(), path.end(), upstream) != path.end())
+                    continue;
+                if (singleInput && !in->HasSecondaryRoute() && CountConnections(*upstream, false) == 1)
+                {
+                    if (pulls < MaxPlanDepth)
+                    {
+                        hold(*upstream);
+                        self(self, *upstream, depth, pulls + 1);
+                    }
+                    continue;
+                }
+                const int upstreamDepth = depth + 1;
+                if (upstreamDepth > MaxPlanDepth)
+                    continue;
+                const auto [it, added] = entryOf.try_emplace(out.get(), entries.size());
+                if (added)
+                {
+                    entries.push_back({ out, upstreamDepth });
+                    hold(*upstream);
+                }
+                else if (entries[it->second].depth >= upstreamDepth)
+                {
+                    continue;
+                }
+                entries[it->second].depth = upstreamDepth;
+                self(self, *upstream, upstreamDepth, 0);
+            }
+        path.pop_back();
+    };
+    visit(visit, *this, 0, 0);
+
+    planLayers.Clear();
+    planLayers.Add(0,
+                   [this]
+                   {
+                       RenderFlags own = layeredStageFlags;
+                       Process(blockTimes, own, *blockBuffer);
+                       layeredStageFlags = own;
+                   });
+    std::vector<std::shared_ptr<ProcessorOutputPin>> pins;
+    pins.reserve(entries.size());
+    for (const auto& entry : entries)
+    {
+        ProcessorOutputPin* pin = entry.pin.get();
+        planLayers.Add(static_cast<std::size_t>(entry.depth),
+                       [this, pin]
+                       {
+                           RenderFlags own = blockFlags;
+                           pin->RenderOutput(blockTimes, own, 2, blockSamples);
+                       });
+        pins.push_back(entry.pin);
+    }
+    // The old plan's references go last, so nothing it points at dies while still planned.
+    planPins.swap(pins);
+    planProcessors.swap(keep);
+    planVersion = version;
 }
 
 void ProcessorSink::ProcessProcessingResult(const EngineScheduler::ProcessingResult& result,

@@ -7,6 +7,7 @@
 // it stops rendering and has the message thread stop the transport and post a notice.
 #include "Engine/Source/DropoutWatch.h"
 #include "Engine/Source/EngineScheduler.h"
+#include "Engine/Source/IProcessorGraph.h"
 #include "Engine/Source/MixerSource.h"
 #include "Engine/Source/RenderTypes.h"
 #include "Time/IBlockRenderer.h"
@@ -14,6 +15,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace pryx
 {
@@ -49,6 +52,15 @@ public:
     // survived stage 2.
     void ProcessAllStages(const BufferTimes& times, RenderFlags flags, juce::AudioBuffer<float>& buffer, bool& reported);
     void ScheduleUpstreamLayeredTasks(const BufferTimes& times, RenderFlags flags, int channelCount, int sampleCount);
+
+    // Builds the layered render of everything upstream, for the graph at topology `version`: one
+    // task per output pin, except that a processor whose only input comes from a processor that
+    // feeds nothing else renders that processor itself, by pulling it, within its own task. A
+    // track's chain of processors is then one task, and its layers need no barriers between them.
+    // Off the audio thread, under the engine mutex (the graph calls it after each edit).
+    void BuildRenderPlan(const IProcessorGraph::ProcessorMap& processors, uint64_t version);
+    // The layers of the last plan built (for tests and measurements).
+    const EngineScheduler::Layers& GetRenderPlanLayers() const noexcept { return planLayers; }
     // The dropout watch: enters the block's result; silences a block the scheduler cut short.
     void ProcessProcessingResult(const EngineScheduler::ProcessingResult& result, juce::AudioBuffer<float>& buffer);
     void InitMuteDueToSoloStates();
@@ -76,6 +88,18 @@ private:
     void GatherPeaks(const juce::AudioBuffer<float>& buffer, int maxLength);
     void ApplyMasterGain(juce::AudioBuffer<float>& buffer, float gain);
     float GetMasterVolume() const;
+
+    // The render plan: its tasks read the block's times, flags and shape from here.
+    EngineScheduler::Layers planLayers;
+    // Keep what the plan's tasks point at alive until the next plan replaces it.
+    std::vector<std::shared_ptr<ProcessorOutputPin>> planPins;
+    std::vector<std::shared_ptr<Processor>> planProcessors;
+    // The graph topology the plan was built for; 0 before the first.
+    uint64_t planVersion = 0;
+    BufferTimes blockTimes;
+    RenderFlags blockFlags = 0;
+    int blockSamples = 0;
+    juce::AudioBuffer<float>* blockBuffer = nullptr;
 
     juce::AudioBuffer<float> renderBuffer;
     juce::AudioBuffer<float> meterScratch;

@@ -12,15 +12,6 @@ constexpr std::size_t InitialQueueCapacity = 64;
 // How long an idle worker keeps looking for work before it sleeps: long enough to span the gap
 // between two layers of a block, far shorter than a block.
 constexpr auto IdleSpin = std::chrono::microseconds(100);
-
-inline void CpuRelax() noexcept
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
 } // namespace
 
 TaskQueue::TaskQueue() : slots(InitialQueueCapacity) {}

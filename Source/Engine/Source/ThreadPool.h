@@ -19,6 +19,16 @@
 
 namespace pryx
 {
+// One step of a spin-wait: eases the core (and its sibling hyperthread) while the value changes.
+inline void CpuRelax() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 // A callable taking nothing and returning nothing. Callables up to InlineSize bytes are held in
 // place, so queueing the small lambdas of a render block allocates nothing; larger ones go to the
 // heap. Move-only.

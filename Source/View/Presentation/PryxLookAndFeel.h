@@ -1,12 +1,12 @@
 #pragma once
 
-// The program's look and feel. The program's own fonts and colours come with its views; until
-// then it draws as the framework's look and feel does.
-#include <juce_gui_basics/juce_gui_basics.h>
+// The program's look and feel: the shared one, with the program's own additions as its views
+// arrive.
+#include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 
 namespace pryx::View::Presentation
 {
-class PryxLookAndFeel : public juce::LookAndFeel_V4
+class PryxLookAndFeel : public pz::View::Presentation::PryxSharedLookAndFeel
 {
 public:
     PryxLookAndFeel() = default;

@@ -162,6 +162,47 @@ TEST(EngineScheduler, DeadlineReachedStopsAfterTheLayerThatCrossedIt)
     }
 }
 
+TEST(EngineScheduler, KeptLayersRunAgainEveryBlockAndSurviveADeadline)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t workers;
+        int64_t inlineThreshold;
+    };
+    const std::vector<Case> cases {
+        { "calling thread", 1, -1 },
+        { "shared with workers", 4, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EngineScheduler scheduler(std::make_unique<thread_pool>(c.workers));
+        scheduler.SetInlineThreshold(c.inlineThreshold);
+        RunLog log;
+        EngineScheduler::Layers layers;
+        const std::vector<int> tasksPerLayer { 1, 8, 8 };
+        for (std::size_t layer = 0; layer < tasksPerLayer.size(); ++layer)
+            for (int t = 0; t < tasksPerLayer[layer]; ++t)
+                layers.Add(layer, [&log, layer] { log.Add(layer); });
+
+        // A deadline already passed stops after the deepest layer; the tasks stay for the next runs.
+        EXPECT_EQ(scheduler.RunLayers(layers, 0).layer, 2);
+        std::vector<std::size_t> expected(8, 2);
+        for (int block = 0; block < 3; ++block)
+        {
+            EXPECT_EQ(scheduler.RunLayers(layers, std::nullopt).status, EngineScheduler::ProcessingResult::OnTime);
+            expected.insert(expected.end(), 8, 2);
+            expected.insert(expected.end(), 8, 1);
+            expected.push_back(0);
+        }
+        EXPECT_EQ(log.Get(), expected);
+        EXPECT_EQ(layers.GetLayerCount(), 3u);
+        EXPECT_EQ(layers.GetTaskCount(1), 8u);
+    }
+}
+
 TEST(EngineScheduler, DroppedTasksAreDestroyedAndTheNextBlockStartsClean)
 {
     EngineScheduler scheduler(std::make_unique<thread_pool>(1));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace pryx
 {
@@ -207,6 +208,99 @@ TEST(ProcessorSink, LayeredAndSingleThreadRendersAreBitIdentical)
     }
     ASSERT_EQ(out[0].size(), out[1].size());
     EXPECT_EQ(std::memcmp(out[0].data(), out[1].data(), out[0].size() * sizeof(float)), 0);
+}
+
+TEST(ProcessorSink, TheRenderPlanPullsLinearChainsWithinOneTask)
+{
+    // Built by the test on the fixture's graph; answers the tasks per plan layer (0: the sink's).
+    struct Case
+    {
+        const char* name;
+        std::function<void(SinkFixture&)> build;
+        std::vector<std::size_t> tasksPerLayer;
+    };
+    const auto connect = [](SinkFixture& f, const Processor& from, const Processor& to, int pin = 0)
+    { EXPECT_EQ(f.graph->Connect(from.GetId(), 0, to.GetId(), pin), pz::Result_Success); };
+    // Tracks of a source and two effects into one bus, the bus alone into the sink.
+    const auto tracks = [connect](SinkFixture& f, int count)
+    {
+        auto bus = f.AddBus(1);
+        connect(f, *bus, *f.sink);
+        for (int t = 0; t < count; ++t)
+        {
+            std::shared_ptr<Processor> previous = f.Add<SignalSource>(0.1f);
+            for (int e = 0; e < 2; ++e)
+            {
+                auto effect = f.AddBus(1);
+                connect(f, *previous, *effect);
+                previous = effect;
+            }
+            connect(f, *previous, *bus);
+        }
+        return bus;
+    };
+    const std::vector<Case> cases {
+        { "a bus of two sources and a source beside it", [](SinkFixture& f) { MixGraph g(f); }, { 1, 2, 2 } },
+        { "tracks of chains into a bus", [tracks](SinkFixture& f) { tracks(f, 3); }, { 1, 3 } },
+        { "a track dropped from the bus",
+          [tracks](SinkFixture& f)
+          {
+              auto bus = tracks(f, 3);
+              const auto last = bus->GetInputPin(0)->GetConnections().back().lock();
+              EXPECT_EQ(f.graph->Disconnect(last->GetProcessor()->GetId(), 0, bus->GetId(), 0), pz::Result_Success);
+          },
+          { 1, 2 } },
+        { "a source feeding two effects",
+          [connect](SinkFixture& f)
+          {
+              auto bus = f.AddBus(1);
+              auto source = f.Add<SignalSource>(0.1f);
+              auto left = f.AddBus(1);
+              auto right = f.AddBus(1);
+              connect(f, *source, *left);
+              connect(f, *source, *right);
+              connect(f, *left, *bus);
+              connect(f, *right, *bus);
+              connect(f, *bus, *f.sink);
+          },
+          { 1, 2, 1 } },
+        { "a loop",
+          [connect](SinkFixture& f)
+          {
+              auto a = f.AddBus(1);
+              auto b = f.AddBus(1);
+              connect(f, *a, *b);
+              connect(f, *b, *a);
+              connect(f, *a, *f.sink);
+          },
+          { 1, 1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SinkFixture f(4, 64, 1);
+        c.build(f);
+        const auto& layers = f.sink->GetRenderPlanLayers();
+        std::vector<std::size_t> tasks;
+        for (std::size_t layer = 0; layer < layers.GetLayerCount(); ++layer)
+            tasks.push_back(layers.GetTaskCount(layer));
+        EXPECT_EQ(tasks, c.tasksPerLayer);
+    }
+}
+
+TEST(ProcessorSink, AConnectionMadeBetweenBlocksIsHeardInTheNextOne)
+{
+    SinkFixture f(4, 64, 1);
+    MixGraph g(f);
+    juce::AudioBuffer<float> device(4, 64);
+    f.Render(device, 0);
+    auto late = f.Add<SignalSource>(0.25f);
+    ASSERT_EQ(f.graph->Connect(late->GetId(), 0, g.bus->GetId(), 0), pz::Result_Success);
+    f.Render(device, 64);
+    EXPECT_EQ(late->lastPosition, 64);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_FLOAT_EQ(device.getSample(0, i), g.a->Value(64 + i, 0) + g.b->Value(64 + i, 0) + late->Value(64 + i, 0));
 }
 
 TEST(ProcessorSink, TheTimeManagersTickRendersIntoTheEngineBuffer)

@@ -26,16 +26,7 @@ juce::File WriteSineWav(const juce::File& folder, const juce::String& name)
         buffer.setSample(1, i, 0.5f * v);
     }
     const juce::File file = folder.getChildFile(name);
-    juce::WavAudioFormat wav;
-    auto stream = std::make_unique<juce::FileOutputStream>(file);
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), Rate, 2, 32, {}, 0));
-    EXPECT_NE(writer, nullptr);
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer(buffer, 0, frames);
-    }
-    return file;
+    return WriteFloatWav(file, buffer, Rate);
 }
 
 double RisingCrossingsHz(const juce::AudioBuffer<float>& x, int channel, int from, int to)

@@ -34,22 +34,11 @@ float SourceValue(int channel, int64_t frame)
 juce::File WriteWav(const juce::File& folder, const juce::String& name, int frames, int channels = 2)
 {
     const juce::File file = folder.getChildFile(name);
-    file.deleteFile();
     juce::AudioBuffer<float> buffer(channels, frames);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < frames; ++i)
             buffer.setSample(c, i, SourceValue(c, i));
-    juce::WavAudioFormat wav;
-    auto stream = std::make_unique<juce::FileOutputStream>(file);
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), Rate, static_cast<unsigned int>(channels), 32, {}, 0));
-    EXPECT_NE(writer, nullptr);
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer(buffer, 0, frames);
-    }
-    return file;
+    return WriteFloatWav(file, buffer, Rate);
 }
 
 struct AudioClipFixture : ::testing::Test

@@ -1,3 +1,4 @@
+#include "ClipTestSupport.h"
 #include "Model/AudioClip.h"
 #include "Model/MediaCache.h"
 
@@ -8,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace pryx::test
+namespace pryx::test::media_cache_tests
 {
 namespace
 {
@@ -17,20 +18,10 @@ constexpr int Rate = 44100;
 // A 32-bit float stereo WAV whose left channel is `level` throughout.
 juce::File WriteWav(const juce::File& file, int frames, float level)
 {
-    file.deleteFile();
     juce::AudioBuffer<float> buffer(2, frames);
     buffer.clear();
     juce::FloatVectorOperations::fill(buffer.getWritePointer(0), level, frames);
-    juce::WavAudioFormat wav;
-    auto stream = std::make_unique<juce::FileOutputStream>(file);
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), Rate, 2, 32, {}, 0));
-    EXPECT_NE(writer, nullptr);
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer(buffer, 0, frames);
-    }
-    return file;
+    return WriteFloatWav(file, buffer, Rate);
 }
 
 struct MediaCacheFixture : ::testing::Test
@@ -156,4 +147,4 @@ TEST_F(MediaCacheFixture, ClipsOpeningOneFileTogetherEndWithOneEntry)
     EXPECT_EQ(cache.GetOpenCount(), openBefore);
 }
 } // namespace
-} // namespace pryx::test
+} // namespace pryx::test::media_cache_tests

@@ -3,7 +3,7 @@
 // A minimal track kind with a mixer strip and a recorder in a stand-in graph, services that record
 // what the track asks of them, and a listener that collects track hints.
 #include "../Engine/EngineTestSupport.h"
-#include "ChunkTestSupport.h"
+#include "../Engine/ChunkTestSupport.h"
 #include "Engine/Source/AudioRecorderSource.h"
 #include "Engine/Source/AudioTrackSource.h"
 #include "Engine/Source/ProcessorGraph.h"

@@ -1,28 +1,16 @@
 #include "effects/metadata/EffectMetadataManager.h"
 #include "effects/metadata/EffectDataJson.h"
 #include "effects/metadata/Localisation.h"
+#include "resources/ResourceManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace
 {
-std::string readResource (const char* name)
-{
-    const auto path = std::filesystem::path (__FILE__).parent_path() / ".." / ".." / ".." / ".." / "Lib" / "ZBShared"
-                      / "trelmar-audio-engine" / "resources" / name;
-    std::ifstream in (path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The readers print notices; keep them out of the benchmark's report.
 class QuietStdout
 {
@@ -46,16 +34,33 @@ private:
     int saved = -1;
 };
 
+// The whole start-up load of the built-in metadata, from the packed resources: the localisation table, the
+// effects document, the single-effect texts and the groups. Each iteration starts cold: a new manager and no
+// localisation table, so no cached state carries over.
 void BM_LoadBuiltInMetadata (benchmark::State& state)
 {
-    if (locStringTable.empty())
-        loadLocStringTableFromString (readResource ("localisation.json"), "localisation.json");
-    const std::string metadata = readResource ("effects.json");
-    EffectMetadataManager manager (false, "");
+    std::string effectsJson;
+    if (! ResourceManager::getResourceAsString ("effects.json", effectsJson).ok || effectsJson.empty())
+    {
+        state.SkipWithError ("no built-in effects.json");
+        return;
+    }
     QuietStdout quiet;
     for (auto _ : state)
-        benchmark::DoNotOptimize (manager.initializeFromString (metadata));
-    state.SetBytesProcessed (static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (metadata.size()));
+    {
+        locStringTable.clear();
+        EffectMetadataManager manager (false, "");
+        const auto result = manager.resetToDefaultMetadata();
+        if (! result.ok)
+        {
+            state.SkipWithError ("the built-in metadata did not load");
+            break;
+        }
+        benchmark::DoNotOptimize (manager.getNumEffects());
+        benchmark::DoNotOptimize (manager.getNumPresets());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed (static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (effectsJson.size()));
 }
 BENCHMARK (BM_LoadBuiltInMetadata)->Unit (benchmark::kMillisecond);
 

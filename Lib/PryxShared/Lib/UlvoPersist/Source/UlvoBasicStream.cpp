@@ -82,9 +82,15 @@ Result UlvoMemoryStream::Write(const void* source, uint64_t count)
     const uint64_t end = position + count;
     if (end < position || end > bytes.max_size())
         return Result_Error;
-    if (end > bytes.size())
-        bytes.resize(static_cast<size_t>(end)); // zero-fills any gap before the position
-    std::memcpy(bytes.data() + position, source, static_cast<size_t>(count));
+    const auto* from = static_cast<const uint8_t*>(source);
+    if (position == bytes.size())
+        bytes.insert(bytes.end(), from, from + count); // appending: no zero-fill before the copy
+    else
+    {
+        if (end > bytes.size())
+            bytes.resize(static_cast<size_t>(end)); // zero-fills any gap before the position
+        std::memcpy(bytes.data() + position, from, static_cast<size_t>(count));
+    }
     position = end;
     return Result_Success;
 }

@@ -131,8 +131,19 @@ Result UlvoPersistDDX::Xfer(juce::String& text)
         return Result_Error;
     if (saving)
     {
-        std::string utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
-        return Xfer(utf8);
+        // Written straight from the string's own UTF-8, in the byte-string form.
+        const size_t size = text.getNumBytesAsUTF8();
+        if (size >= UINT32_MAX)
+        {
+            pz::Error::LogResult(Result_Param, SourcePath, XferName, __LINE__);
+            return Result_Param;
+        }
+        uint32_t length = size == 0 ? 0 : static_cast<uint32_t>(size + 1);
+        ULVO_RETURN_IF_FAILED(XferBytes(&length, sizeof length), SourcePath, XferName);
+        // The text and the terminator juce::String keeps after it, in one write.
+        if (length != 0)
+            ULVO_RETURN_IF_FAILED(stream->Write(text.toRawUTF8(), length), SourcePath, XferName);
+        return Result_Success;
     }
     std::string utf8;
     ULVO_RETURN_IF_FAILED(LoadByteString(utf8), SourcePath, XferName);

@@ -2,6 +2,8 @@
 
 #include "IPersistTOC.h"
 
+#include <cstring>
+
 namespace pz::UlvoPersist
 {
 namespace
@@ -54,10 +56,14 @@ Result UlvoChunkHeader::WriteChunkHeader(uint16_t newVersion, uint32_t newChunkI
     ULVO_TRY(stream->Tell(&startOffset));
     chunkId = newChunkId;
     version = newVersion;
+    // The size is patched by Finish; the header goes out in one write.
     runningSize = 8;
-    ULVO_TRY(stream->Write(&runningSize, sizeof runningSize));
-    ULVO_TRY(stream->Write(&chunkId, sizeof chunkId));
-    ULVO_TRY(stream->Write(&version, sizeof version));
+    uint8_t header[ChunkHeaderSize];
+    static_assert(ChunkHeaderSize == sizeof runningSize + sizeof chunkId + sizeof version);
+    std::memcpy(header, &runningSize, sizeof runningSize);
+    std::memcpy(header + sizeof runningSize, &chunkId, sizeof chunkId);
+    std::memcpy(header + sizeof runningSize + sizeof chunkId, &version, sizeof version);
+    ULVO_TRY(stream->Write(header, sizeof header));
     runningSize = ChunkHeaderSize;
     return Result_Success;
 }

@@ -3,6 +3,7 @@
 #include "UlvoPersistLog.h"
 #include "PryxShared/Platform/FileReplace.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace pz::UlvoPersist
@@ -34,6 +35,7 @@ Result UlvoPersistTOC::Persist(uint16_t version, UlvoPersistDDX& ddx)
 
     if (ddx.IsSaving())
     {
+        SortEntries();
         uint32_t count = static_cast<uint32_t>(entries.size());
         ULVO_RETURN_IF_FAILED(ddx.Xfer(count), TocSourcePath, TocPersistName);
         for (auto& [key, offset] : entries)
@@ -60,7 +62,8 @@ Result UlvoPersistTOC::Persist(uint16_t version, UlvoPersistDDX& ddx)
         pz::Error::LogResult(Result_Error, TocSourcePath, TocPersistName, __LINE__);
         return Result_Error;
     }
-    std::map<std::pair<uint32_t, uint32_t>, uint64_t> loaded;
+    std::vector<Entry> loaded;
+    loaded.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t chunkId = 0, instance = 0;
@@ -68,9 +71,12 @@ Result UlvoPersistTOC::Persist(uint16_t version, UlvoPersistDDX& ddx)
         ULVO_RETURN_IF_FAILED(ddx.Xfer(chunkId), TocSourcePath, TocPersistName);
         ULVO_RETURN_IF_FAILED(ddx.Xfer(instance), TocSourcePath, TocPersistName);
         ULVO_RETURN_IF_FAILED(ddx.Xfer(offset), TocSourcePath, TocPersistName);
-        loaded.emplace(std::make_pair(chunkId, instance), offset); // a repeated key keeps its first offset
+        loaded.emplace_back(Key { chunkId, instance }, offset);
     }
     entries = std::move(loaded);
+    sorted = false;
+    SortEntries();
+    holdsLoadedEntries = true;
     return Result_Success;
 }
 
@@ -88,12 +94,67 @@ Result UlvoPersistTOC::GetMode(int32_t* outMode)
     return Result_Success;
 }
 
+namespace
+{
+bool KeyLess(const UlvoPersistTOC::Entry& a, const UlvoPersistTOC::Entry& b)
+{
+    return a.first < b.first;
+}
+} // namespace
+
+const std::vector<UlvoPersistTOC::Entry>& UlvoPersistTOC::GetEntries() const
+{
+    SortEntries();
+    return entries;
+}
+
+void UlvoPersistTOC::SortEntries() const
+{
+    if (sorted)
+        return;
+    // Stable, so a key repeated in a loaded table keeps its first offset.
+    std::stable_sort(entries.begin(), entries.end(), KeyLess);
+    entries.erase(std::unique(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.first == b.first; }),
+                  entries.end());
+    sorted = true;
+}
+
+std::vector<UlvoPersistTOC::Entry>::const_iterator UlvoPersistTOC::FindEntry(uint32_t chunkId, uint32_t instance) const
+{
+    SortEntries();
+    const Entry probe { Key { chunkId, instance }, 0 };
+    const auto it = std::lower_bound(entries.cbegin(), entries.cend(), probe, KeyLess);
+    return (it != entries.cend() && it->first == probe.first) ? it : entries.cend();
+}
+
+UlvoPersistTOC::Counter* UlvoPersistTOC::FindCounter(uint32_t chunkId)
+{
+    if (lastCounter < counters.size() && counters[lastCounter].chunkId == chunkId)
+        return &counters[lastCounter];
+    for (size_t i = 0; i < counters.size(); ++i)
+        if (counters[i].chunkId == chunkId)
+        {
+            lastCounter = i;
+            return &counters[i];
+        }
+    return nullptr;
+}
+
+UlvoPersistTOC::Counter& UlvoPersistTOC::CounterFor(uint32_t chunkId)
+{
+    if (auto* counter = FindCounter(chunkId))
+        return *counter;
+    counters.push_back(Counter { chunkId, 0, 0 });
+    lastCounter = counters.size() - 1;
+    return counters.back();
+}
+
 Result UlvoPersistTOC::Find(uint32_t chunkId, uint32_t instance, uint64_t* offset)
 {
     if (offset == nullptr)
         return Result_Param;
-    const auto it = entries.find({ chunkId, instance });
-    if (it == entries.end())
+    const auto it = FindEntry(chunkId, instance);
+    if (it == entries.cend())
         return Result_Error;
     *offset = it->second;
     return Result_Success;
@@ -101,11 +162,17 @@ Result UlvoPersistTOC::Find(uint32_t chunkId, uint32_t instance, uint64_t* offse
 
 Result UlvoPersistTOC::Add(uint32_t chunkId, uint64_t offset, uint32_t* outInstance)
 {
-    auto& counter = instanceCounters[chunkId];
-    const uint32_t instance = counter;
-    if (!entries.emplace(std::make_pair(chunkId, instance), offset).second)
+    auto& counter = CounterFor(chunkId);
+    const uint32_t instance = counter.next;
+    // The instance may be taken already below the limit (after ResetInstance) or by a loaded table.
+    if ((holdsLoadedEntries || instance < counter.addedLimit) && FindEntry(chunkId, instance) != entries.cend())
         return Result_Error;
-    ++counter;
+    const Key key { chunkId, instance };
+    if (sorted && !entries.empty() && !(entries.back().first < key))
+        sorted = false;
+    entries.emplace_back(key, offset);
+    counter.addedLimit = std::max<uint64_t>(counter.addedLimit, uint64_t(instance) + 1);
+    ++counter.next;
     if (outInstance != nullptr)
         *outInstance = instance;
     return Result_Success;
@@ -113,13 +180,20 @@ Result UlvoPersistTOC::Add(uint32_t chunkId, uint64_t offset, uint32_t* outInsta
 
 Result UlvoPersistTOC::Remove(uint32_t chunkId, uint32_t instance)
 {
-    return entries.erase({ chunkId, instance }) == 0 ? Result_Error : Result_Success;
+    const auto it = FindEntry(chunkId, instance);
+    if (it == entries.cend())
+        return Result_Error;
+    entries.erase(it);
+    return Result_Success;
 }
 
 Result UlvoPersistTOC::Clear()
 {
     entries.clear();
-    instanceCounters.clear();
+    sorted = true;
+    holdsLoadedEntries = false;
+    counters.clear();
+    lastCounter = 0;
     return Result_Success;
 }
 
@@ -127,16 +201,17 @@ Result UlvoPersistTOC::ClaimInstance(uint32_t chunkId, uint32_t* instance)
 {
     if (instance == nullptr)
         return Result_Param;
-    *instance = instanceCounters[chunkId]++;
+    auto& counter = CounterFor(chunkId);
+    *instance = counter.next++;
     return Result_Success;
 }
 
 Result UlvoPersistTOC::ResetInstance(uint32_t chunkId)
 {
-    const auto it = instanceCounters.find(chunkId);
-    if (it == instanceCounters.end())
+    auto* counter = FindCounter(chunkId);
+    if (counter == nullptr)
         return Result_Error;
-    it->second = 0;
+    counter->next = 0;
     return Result_Success;
 }
 
@@ -150,6 +225,14 @@ UlvoFileStreamTOC::UlvoFileStreamTOC(const juce::File& file, bool isWriting, uin
         if (file.getFullPathName().isEmpty() || file.isDirectory() || folder.createDirectory().failed()
             || !folder.hasWriteAccess())
             r = Result_Error;
+        else if (const int64_t previous = file.getSize(); previous > 0)
+        {
+            // A save is usually about as long as the file it replaces: room for that and a little
+            // growth spares the copies of a buffer doubled from nothing.
+            const auto wanted = static_cast<uint64_t>(previous) + static_cast<uint64_t>(previous) / 8 + 4096;
+            if (wanted < contents.GetBuffer().max_size())
+                contents.GetBuffer().reserve(static_cast<size_t>(wanted));
+        }
     }
     else
     {

@@ -6,8 +6,8 @@
 #include "UlvoFileStream.h"
 #include "UlvoPersistObject.h"
 
-#include <map>
 #include <utility>
+#include <vector>
 
 namespace pz::UlvoPersist
 {
@@ -32,12 +32,33 @@ public:
     Result ClaimInstance(uint32_t chunkId, uint32_t* instance) override;
     Result ResetInstance(uint32_t chunkId) override;
 
+    using Key = std::pair<uint32_t, uint32_t>;
+    using Entry = std::pair<Key, uint64_t>;
+
     // Entries in (chunk id, instance) order.
-    const std::map<std::pair<uint32_t, uint32_t>, uint64_t>& GetEntries() const noexcept { return entries; }
+    const std::vector<Entry>& GetEntries() const;
 
 private:
-    std::map<std::pair<uint32_t, uint32_t>, uint64_t> entries;
-    std::map<uint32_t, uint32_t> instanceCounters;
+    struct Counter
+    {
+        uint32_t chunkId = 0;
+        uint32_t next = 0;
+        // One past the highest instance ever added: an instance at or above it is not in the table.
+        uint64_t addedLimit = 0;
+    };
+
+    Counter& CounterFor(uint32_t chunkId);
+    Counter* FindCounter(uint32_t chunkId);
+    void SortEntries() const;
+    std::vector<Entry>::const_iterator FindEntry(uint32_t chunkId, uint32_t instance) const;
+
+    // A save appends in file order and sorts once when the table is written; a load reads it sorted.
+    mutable std::vector<Entry> entries;
+    mutable bool sorted = true;
+    bool holdsLoadedEntries = false;
+    // A handful of chunk ids, so a flat list with the last one used remembered.
+    std::vector<Counter> counters;
+    size_t lastCounter = 0;
     int32_t mode = 1;
 };
 

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/ByteStreamUtils.h"
 #include "core/ErrorReport.h"
@@ -27,11 +28,10 @@ uint8_t clampData(uint8_t byte)
 // Printed text is kept below 1024 characters, as with a fixed line buffer.
 constexpr size_t kMaxTextChars = 1023;
 
-void appendFormatted(std::string& text, const std::string& piece)
+void appendFormatted(std::string& text, std::string_view piece)
 {
-    text += piece;
-    if (text.size() > kMaxTextChars)
-        text.resize(kMaxTextChars);
+    if (text.size() < kMaxTextChars)
+        text.append(piece.substr(0, kMaxTextChars - text.size()));
 }
 
 constexpr size_t kReadChunk = 64 * 1024;
@@ -204,7 +204,10 @@ std::string MIDIEvent::to_string() const
                 appendFormatted(text, zb::formatCLocale(" sf:%d mi:%d => %-s", b.keySig.sf, b.keySig.mi,
                                                         MusicUtils::keySigToString(getKeySig()).c_str()));
             else
-                appendFormatted(text, " " + getDataAsString().substr(0, kMaxTextChars));
+            {
+                appendFormatted(text, " ");
+                appendFormatted(text, getDataAsString());
+            }
             break;
         }
         default:

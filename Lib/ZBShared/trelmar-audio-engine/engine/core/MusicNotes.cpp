@@ -56,9 +56,9 @@ zb::KeySig parseKeySig(const std::string& keyText)
         replace(s, "m", "minor");
 
     if (const size_t m = s.find('m'); m != std::string::npos)
-        s.insert(m, " ");
+        s.insert(m, 1, ' ');
     else if (const size_t M = s.find('M'); M != std::string::npos)
-        s.insert(M, " ");
+        s.insert(M, 1, ' ');
     else
         s += " major";
 

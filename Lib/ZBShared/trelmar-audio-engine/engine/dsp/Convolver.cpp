@@ -16,34 +16,13 @@
 
 namespace
 {
-// y = x * h over packed spectra of `bins` slots; slot 0 holds two real values (DC, Nyquist).
-void multiplyPackedSpectra(const float* x, const float* h, float* y, size_t bins)
+// y = x * h (or y += x * h when Accumulate) over packed spectra of `bins` slots; slot 0 holds two
+// real values (DC, Nyquist).
+template <bool Accumulate>
+void multiplyPackedSpectraInto(const float* x, const float* h, float* y, size_t bins)
 {
-    const float dc = x[0] * h[0], nyquist = x[1] * h[1];
-    const __m128 negEven = _mm_castsi128_ps(_mm_set_epi32(0, (int) 0x80000000, 0, (int) 0x80000000));
-    size_t k = 0;
-    for (; k + 2 <= bins; k += 2)
-    {
-        const __m128 a = _mm_loadu_ps(x + 2 * k), w = _mm_loadu_ps(h + 2 * k);
-        const __m128 are = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 0, 0));
-        const __m128 aim = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 1, 1));
-        const __m128 wsw = _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 3, 0, 1));
-        _mm_storeu_ps(y + 2 * k, _mm_add_ps(_mm_mul_ps(are, w), _mm_xor_ps(_mm_mul_ps(aim, wsw), negEven)));
-    }
-    for (; k < bins; ++k)
-    {
-        const float ar = x[2 * k], ai = x[2 * k + 1], br = h[2 * k], bi = h[2 * k + 1];
-        y[2 * k] = ar * br - ai * bi;
-        y[2 * k + 1] = ar * bi + ai * br;
-    }
-    y[0] = dc;
-    y[1] = nyquist;
-}
-
-// y += x * h over packed spectra, as multiplyPackedSpectra.
-void multiplyAddPackedSpectra(const float* x, const float* h, float* y, size_t bins)
-{
-    const float dc = y[0] + x[0] * h[0], nyquist = y[1] + x[1] * h[1];
+    const float dc = Accumulate ? y[0] + x[0] * h[0] : x[0] * h[0];
+    const float nyquist = Accumulate ? y[1] + x[1] * h[1] : x[1] * h[1];
     const __m128 negEven = _mm_castsi128_ps(_mm_set_epi32(0, (int) 0x80000000, 0, (int) 0x80000000));
     size_t k = 0;
     for (; k + 2 <= bins; k += 2)
@@ -53,13 +32,14 @@ void multiplyAddPackedSpectra(const float* x, const float* h, float* y, size_t b
         const __m128 aim = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 1, 1));
         const __m128 wsw = _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 3, 0, 1));
         const __m128 prod = _mm_add_ps(_mm_mul_ps(are, w), _mm_xor_ps(_mm_mul_ps(aim, wsw), negEven));
-        _mm_storeu_ps(y + 2 * k, _mm_add_ps(_mm_loadu_ps(y + 2 * k), prod));
+        _mm_storeu_ps(y + 2 * k, Accumulate ? _mm_add_ps(_mm_loadu_ps(y + 2 * k), prod) : prod);
     }
     for (; k < bins; ++k)
     {
         const float ar = x[2 * k], ai = x[2 * k + 1], br = h[2 * k], bi = h[2 * k + 1];
-        y[2 * k] += ar * br - ai * bi;
-        y[2 * k + 1] += ar * bi + ai * br;
+        const float re = ar * br - ai * bi, im = ar * bi + ai * br;
+        y[2 * k] = Accumulate ? y[2 * k] + re : re;
+        y[2 * k + 1] = Accumulate ? y[2 * k + 1] + im : im;
     }
     y[0] = dc;
     y[1] = nyquist;
@@ -285,7 +265,7 @@ uint32_t Convolver::ConvolveTask::blockConvolve(const float* src, float* dst, bo
             continue;
         }
         const std::vector<float>& x = identical ? inputSpectra[0] : inputSpectra[i];
-        multiplyPackedSpectra(x.data(), block.spectra[i].data(), productBuffer.data(), blockSize);
+        multiplyPackedSpectraInto<false>(x.data(), block.spectra[i].data(), productBuffer.data(), blockSize);
         FFT::inverseReal(productBuffer.data(), fftBuffer.data(), log2N);
         if (numCh == 1)
             std::copy(fftBuffer.begin(), fftBuffer.begin() + m, dst);
@@ -350,7 +330,7 @@ void Convolver::ConvolveTask::run()
                 if (subBlocks[j]->isSilent || historySilent[slot])
                     continue;
                 const float* x = history[slot][historyIdentical[slot] ? 0 : i].data();
-                multiplyAddPackedSpectra(x, subBlocks[j]->spectra[i].data(), accumulator.data(), bins);
+                multiplyPackedSpectraInto<true>(x, subBlocks[j]->spectra[i].data(), accumulator.data(), bins);
             }
             FFT::inverseReal(accumulator.data(), fftBuffer.data(), log2N);
             for (uint32_t f = 0; f < m; ++f)

@@ -281,6 +281,45 @@ void radix4Pass(const float* in, float* x, size_t n, size_t e, const float* w1, 
     }
 }
 
+// A radix-2 pass at block size e and the radix-4 pass at e/2 in one sweep: the values at k + j*e/8 (j = 0..7)
+// only meet each other in both, so they stay in registers and the data is read and written once instead of
+// twice. The operations and twiddles are those of the two passes, so the results are the same.
+template <bool Inverse>
+void radix2x4Pass(const float* in, float* x, size_t n, size_t e, const float* w1e, const float* w1, const float* w2,
+                  const float* w3)
+{
+    const size_t h = e / 2, q = e / 8;
+    for (size_t block = 0; block < n; block += e)
+    {
+        const float* i0 = in + 2 * block;
+        float* p0 = x + 2 * block;
+        for (size_t k = 0; k < q; k += 2)
+        {
+            const size_t o = 2 * k;
+            __m128 v[8];
+            for (size_t j = 0; j < 4; ++j)
+            {
+                const __m128 a = load2(i0 + o + 2 * j * q), b = load2(i0 + o + 2 * (j * q + h));
+                v[j] = _mm_add_ps(a, b);
+                v[4 + j] = cmulx(_mm_sub_ps(a, b), w1e + expandedIndex(k + j * q));
+            }
+            const size_t t = expandedIndex(k);
+            for (size_t half = 0; half < 2; ++half)
+            {
+                const __m128* y = v + 4 * half;
+                float* d = p0 + o + 2 * half * h;
+                const __m128 s02 = _mm_add_ps(y[0], y[2]), d02 = _mm_sub_ps(y[0], y[2]);
+                const __m128 s13 = _mm_add_ps(y[1], y[3]), d13 = _mm_sub_ps(y[1], y[3]);
+                const __m128 rot = Inverse ? mulPlusI(d13) : mulMinusI(d13);
+                store2(d, _mm_add_ps(s02, s13));
+                store2(d + 2 * q, cmulx(_mm_sub_ps(s02, s13), w2 + t));
+                store2(d + 4 * q, cmulx(_mm_add_ps(d02, rot), w1 + t));
+                store2(d + 6 * q, cmulx(_mm_sub_ps(d02, rot), w3 + t));
+            }
+        }
+    }
+}
+
 // The same passes four complex values at a time, for processors with AVX2 and FMA (the same operations, the
 // complex products fused, so results differ from the 128-bit ones only in rounding).
 __attribute__((target("avx2,fma"))) inline __m256 cmulxAvx(__m256 a, const float* wx)
@@ -363,6 +402,47 @@ __attribute__((target("avx2,fma"))) void radix4PassAvx(const float* in, float* x
             _mm256_storeu_ps(p1 + o, cmulxAvx(_mm256_sub_ps(s02, s13), w2 + t));
             _mm256_storeu_ps(p2 + o, cmulxAvx(_mm256_add_ps(d02, rot), w1 + t));
             _mm256_storeu_ps(p3 + o, cmulxAvx(_mm256_sub_ps(d02, rot), w3 + t));
+        }
+    }
+}
+
+template <bool Inverse>
+__attribute__((target("avx2,fma"))) void radix2x4PassAvx(const float* in, float* x, size_t n, size_t e,
+                                                    const float* w1e, const float* w1, const float* w2, const float* w3)
+{
+    const size_t h = e / 2, q = e / 8;
+    const __m256 rotSign = Inverse ? _mm256_castsi256_ps(_mm256_set1_epi64x(0x0000000080000000ll))
+                                   : _mm256_castsi256_ps(_mm256_set1_epi64x((long long) 0x8000000000000000ull));
+    for (size_t block = 0; block < n; block += e)
+    {
+        const float* i0 = in + 2 * block;
+        float* p0 = x + 2 * block;
+        for (size_t k = 0; k < q; k += 4)
+        {
+            const size_t o = 2 * k;
+            __m256 v[8];
+            for (size_t j = 0; j < 4; ++j)
+            {
+                const __m256 a = _mm256_loadu_ps(i0 + o + 2 * j * q), b = _mm256_loadu_ps(i0 + o + 2 * (j * q + h));
+                v[j] = _mm256_add_ps(a, b);
+                v[4 + j] = cmulxAvx(_mm256_sub_ps(a, b), w1e + expandedIndex(k + j * q));
+            }
+            const size_t t = expandedIndex(k);
+            const __m256 w1r = _mm256_loadu_ps(w1 + t), w1i = _mm256_loadu_ps(w1 + t + 8);
+            const __m256 w2r = _mm256_loadu_ps(w2 + t), w2i = _mm256_loadu_ps(w2 + t + 8);
+            const __m256 w3r = _mm256_loadu_ps(w3 + t), w3i = _mm256_loadu_ps(w3 + t + 8);
+            for (size_t half = 0; half < 2; ++half)
+            {
+                const __m256* y = v + 4 * half;
+                float* d = p0 + o + 2 * half * h;
+                const __m256 s02 = _mm256_add_ps(y[0], y[2]), d02 = _mm256_sub_ps(y[0], y[2]);
+                const __m256 s13 = _mm256_add_ps(y[1], y[3]), d13 = _mm256_sub_ps(y[1], y[3]);
+                const __m256 rot = _mm256_xor_ps(_mm256_permute_ps(d13, _MM_SHUFFLE(2, 3, 0, 1)), rotSign);
+                _mm256_storeu_ps(d, _mm256_add_ps(s02, s13));
+                _mm256_storeu_ps(d + 2 * q, cmulAvx(_mm256_sub_ps(s02, s13), w2r, w2i));
+                _mm256_storeu_ps(d + 4 * q, cmulAvx(_mm256_add_ps(d02, rot), w1r, w1i));
+                _mm256_storeu_ps(d + 6 * q, cmulAvx(_mm256_sub_ps(d02, rot), w3r, w3i));
+            }
         }
     }
 }
@@ -585,12 +665,28 @@ void complexTransform(const TableSet& tables, const float* src, float* x, uint32
     const uint32_t radix2Passes = log2N <= 12 ? log2N % 2 : log2N - 12;
     uint32_t logE = log2N;
     const float* in = src;
-    for (uint32_t j = 0; j < radix2Passes; ++j, --logE, in = x)
+    // Odd sizes from 2^5 to 2^11 fuse their radix-2 pass with the radix-4 pass after it. Larger sizes keep them
+    // apart: there the eight streams lie 8 KB or more apart and the fused pass measured slower.
+    const uint32_t lonePasses = radix2Passes == 1 && log2N >= 5 && log2N <= 12 ? 0 : radix2Passes;
+    for (uint32_t j = 0; j < lonePasses; ++j, --logE, in = x)
     {
         if (gUseAvx.load(std::memory_order_relaxed))
             radix2PassAvx<Inverse>(in, x, n, size_t(1) << logE, W1[logE - 3].data());
         else
             radix2Pass<Inverse>(in, x, n, size_t(1) << logE, W1[logE - 3].data());
+    }
+    if (lonePasses < radix2Passes)
+    {
+        const float* w1e = W1[logE - 3].data();
+        const float* w1 = W1[logE - 4].data();
+        const float* w2 = W2[logE - 4].data();
+        const float* w3 = W3[logE - 4].data();
+        if (gUseAvx.load(std::memory_order_relaxed))
+            radix2x4PassAvx<Inverse>(in, x, n, size_t(1) << logE, w1e, w1, w2, w3);
+        else
+            radix2x4Pass<Inverse>(in, x, n, size_t(1) << logE, w1e, w1, w2, w3);
+        logE -= 3;
+        in = x;
     }
     for (; logE > 2; logE -= 2, in = x)
     {

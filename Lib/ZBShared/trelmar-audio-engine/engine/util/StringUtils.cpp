@@ -146,10 +146,17 @@ Version parseVersion(const std::string& text)
 
 std::string versionToString(const Version& version)
 {
-    std::string out = std::to_string(version.major) + "." + std::to_string(version.minor);
+    // Appended piece by piece: GCC 12 misreads "." + std::string as an overlapping copy at -O3.
+    const auto appendPart = [](std::string& text, int32_t part)
+    {
+        text += '.';
+        text += std::to_string(part);
+    };
+    std::string out = std::to_string(version.major);
+    appendPart(out, version.minor);
     if (version.patch >= 0)
-        out += "." + std::to_string(version.patch);
+        appendPart(out, version.patch);
     if (version.build >= 0)
-        out += "." + std::to_string(version.build);
+        appendPart(out, version.build);
     return out;
 }
