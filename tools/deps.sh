@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; does nothing when all are present.
+# Installs the Debian packages the build and the tests need, or the packages named as arguments;
+# does nothing when all are present.
 set -euo pipefail
-packages=(
+default_packages=(
   cmake ninja-build g++ ccache lld pkg-config git
   juce-modules-source
   libasound2-dev libjack-jackd2-dev jackd2 libfreetype-dev libfontconfig1-dev
@@ -13,6 +14,7 @@ packages=(
   fst-dev libfftw3-dev libzita-convolver-dev dragonfly-reverb-vst zam-plugins lsp-plugins-vst
   xvfb xauth python3-mido fonts-inter
 )
+[ $# -gt 0 ] && packages=("$@") || packages=("${default_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
