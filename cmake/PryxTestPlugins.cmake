@@ -80,8 +80,8 @@ function(pryx_add_asan_plugin_tests name folder)
   target_include_directories(${name} SYSTEM PRIVATE ${PRYX_FST_INCLUDE_DIR})
   # JUCE's own sources are compiled here too; their deprecation notices about fst are not ours.
   target_compile_options(${name} PRIVATE -fsanitize=address -fno-omit-frame-pointer -Wno-deprecated-declarations)
-  # fst.h carries #warning notes to its own authors; clang shows those even from system headers.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Wno-\#warnings>)
+  # fst.h carries #warning notes to its own authors, shown even though it is a system header.
+  target_compile_options(${name} PRIVATE $<IF:$<CXX_COMPILER_ID:Clang>,-Wno-\#warnings,-Wno-cpp>)
   pryx_test_code_flags(${name})
   target_link_options(${name} PRIVATE -fsanitize=address)
   add_dependencies(${name} pryx_test_plugins)
