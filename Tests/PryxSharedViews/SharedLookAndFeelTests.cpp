@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "PryxShared/View/Components/Button.h"
+#include "PryxShared/View/Components/Slider.h"
 #include "PryxShared/View/Presentation/ImageCache.h"
 
 #include <cmath>
@@ -312,6 +313,11 @@ public:
             radio.setBounds(140 + i * 130, 210, 120, 24);
             addAndMakeVisible(radio);
         }
+        knob.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+        knob.setValue(7.0);
+        knob.setBounds(440, 166, 36, 36);
+        addAndMakeVisible(knob);
         check.setButtonText("Check box");
         check.setToggleState(true, juce::dontSendNotification);
         check.setBounds(400, 210, 100, 24);
@@ -324,6 +330,7 @@ public:
     std::vector<std::unique_ptr<Button>> buttons;
     std::vector<std::unique_ptr<Button>> radios;
     std::unique_ptr<Button> textButton;
+    pz::View::Components::Slider knob { juce::Slider::RotaryHorizontalVerticalDrag };
     juce::ToggleButton check;
 };
 

@@ -1,5 +1,6 @@
 #include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 
+#include "PryxShared/View/Components/Slider.h"
 #include "PryxShared/View/Presentation/Cursors.h"
 #include "PryxShared/View/Presentation/EmbeddedFonts.h"
 
@@ -236,11 +237,20 @@ void PryxSharedLookAndFeel::DrawKnob(juce::Graphics& g, juce::Rectangle<int> bou
 void PryxSharedLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                              float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
-    // Sliders of the shared views draw the flat knob; framework sliders keep their own look.
-    if (slider.getProperties().contains("pryxSharedKnob"))
+    constexpr float degreesPerRadian = 57.295776f;
+    auto* shared = dynamic_cast<Components::Slider*>(&slider);
+    if (const auto styleId = FindStyleId(slider))
     {
-        DrawKnob(g, { x, y, width, height }, sliderPos, rotaryStartAngle, rotaryEndAngle,
-                 static_cast<bool>(slider.getProperties()["pryxSharedKnob"]), &slider);
+        DrawStyledKnob(g, Utils::IDpi::GetDefault(), styleId, GetInteractionState(slider),
+                       juce::Rectangle<int>(x, y, width, height).toFloat(), sliderPos,
+                       shared != nullptr && shared->IsCentredArc(), rotaryStartAngle * degreesPerRadian,
+                       rotaryEndAngle * degreesPerRadian, false);
+        return;
+    }
+    if (shared != nullptr)
+    {
+        DrawKnob(g, { x, y, width, height }, sliderPos, rotaryStartAngle, rotaryEndAngle, shared->IsCentredArc(),
+                 &slider);
         return;
     }
     juce::LookAndFeel_V4::drawRotarySlider(g, x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle,

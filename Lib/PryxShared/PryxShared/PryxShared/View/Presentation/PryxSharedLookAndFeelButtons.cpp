@@ -290,7 +290,11 @@ juce::Font PryxSharedLookAndFeel::getTextButtonFont(juce::TextButton&, int)
 void PryxSharedLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button,
                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    juce::LookAndFeel_V4::drawToggleButton(g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    const auto bounds = button.getLocalBounds().toFloat();
+    if (button.getRadioGroupId() != 0)
+        DrawRadioButtonButton(g, Utils::IDpi::GetDefault(), button, bounds);
+    else
+        DrawCheckBoxButton(g, Utils::IDpi::GetDefault(), button, bounds);
 }
 
 void PryxSharedLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w,
