@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 #include "PryxShared/View/Components/ComboBox.h"
 #include "PryxShared/View/Components/ComponentProperties.h"
+#include "PryxShared/View/Components/Knob.h"
 
 #include <gtest/gtest.h>
 
@@ -206,3 +207,109 @@ TEST_F(ComboBoxTest, MenuChosenWithRealEventsShowsTheItemIcon)
     EXPECT_EQ(box->GetTextLabel()->getBounds().getX(), 30);
 }
 } // namespace pryx::test::shared_combo_box
+
+namespace pryx::test::widget_panel
+{
+using namespace pz::View::Presentation;
+using pz::View::Utils::IDpi;
+
+// Check boxes, radio buttons and knobs drawn straight from the default styles.
+class PaintedControls : public juce::Component
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        auto& lookAndFeel = GetLookAndFeel();
+        const auto& dpi = IDpi::GetDefault();
+        g.fillAll(FindThemeColour(lookAndFeel, 0));
+        const std::pair<int32_t, const char*> boxes[] = { { 1, "Off" }, { 2, "On" }, { 4, "Mixed" } };
+        float y = 10.0f;
+        for (const auto& [variant, text] : boxes)
+        {
+            lookAndFeel.DrawCheckBox(g, dpi, { 10.0f, y, 120.0f, 24.0f }, {}, text, 1003, StateNormal | variant);
+            y += 26.0f;
+        }
+        lookAndFeel.DrawCheckBox(g, dpi, { 10.0f, y, 120.0f, 24.0f }, {}, "Disabled", 1003, StateDisabled | 2);
+        lookAndFeel.DrawRadioButton(g, dpi, { 10.0f, y + 26.0f, 120.0f, 24.0f }, {}, "Radio off", 1004, StateNormal | 1);
+        lookAndFeel.DrawRadioButton(g, dpi, { 10.0f, y + 52.0f, 120.0f, 24.0f }, {}, "Radio on", 1004, StateNormal | 2);
+        lookAndFeel.DrawStyledKnob(g, dpi, 1006, StateNormal | 1, { 140.0f, 10.0f, 56.0f, 56.0f }, 0.3, false, {}, {}, false);
+        lookAndFeel.DrawStyledKnob(g, dpi, 1006, StateNormal | 1, { 206.0f, 10.0f, 56.0f, 56.0f }, 0.8, true, {}, {}, false);
+        lookAndFeel.DrawStyledKnob(g, dpi, 1006, StateDisabled | 1, { 272.0f, 10.0f, 56.0f, 56.0f }, 0.6, false, {}, {}, false);
+    }
+};
+
+class WidgetPanelTest : public gui_test::SharedLookAndFeelTest
+{
+};
+
+TEST_F(WidgetPanelTest, WidgetsDrawInTheDefaultTheme)
+{
+    lookAndFeel.SetDefaultColourScheme();
+    auto window = gui_test::MakeTopLevel({ 40, 40, 420, 260 });
+    PaintedControls painted;
+    painted.setBounds(0, 0, 420, 170);
+    window->addAndMakeVisible(painted);
+
+    pz::View::Components::Knob knob;
+    knob.setRange(0.0, 1.0);
+    knob.setValue(0.65, juce::dontSendNotification);
+    knob.setBounds(340, 10, 56, 56);
+    window->addAndMakeVisible(knob);
+
+    pz::View::Components::Slider bar(juce::Slider::LinearBar);
+    bar.setRange(0.0, 10.0);
+    bar.setValue(6.4, juce::dontSendNotification);
+    bar.setTitle("Gain");
+    pz::View::SetStyleId(bar, 1005);
+    bar.setBounds(140, 80, 260, 24);
+    window->addAndMakeVisible(bar);
+
+    pz::View::Components::ComboBox combo;
+    combo.AddItem(1, shared_combo_box::Square(juce::Colours::orange), "Drums");
+    combo.AddItem(2, nullptr, "Bass");
+    combo.SetCaption("Input");
+    combo.setSelectedId(1, juce::dontSendNotification);
+    combo.setBounds(140, 120, 260, 28);
+    window->addAndMakeVisible(combo);
+
+    pz::View::Components::ComboBox narrow;
+    narrow.AddItem(1, nullptr, "Hidden text");
+    narrow.setSelectedId(1, juce::dontSendNotification);
+    narrow.setBounds(10, 180, 40, 28);
+    window->addAndMakeVisible(narrow);
+    pz::View::Components::ComboBox wider;
+    wider.AddItem(1, nullptr, "Shown text");
+    wider.setSelectedId(1, juce::dontSendNotification);
+    wider.setBounds(60, 180, 41, 28);
+    window->addAndMakeVisible(wider);
+
+    gui_test::ShowOnDesktop(*window);
+    gui_test::Pump();
+    const auto image = window->createComponentSnapshot(window->getLocalBounds());
+    if (const auto folder = juce::SystemStats::getEnvironmentVariable("PRYX_SCREENSHOT_DIR", {}); folder.isNotEmpty())
+    {
+        juce::FileOutputStream out(juce::File(folder).getChildFile("widgets.png"));
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+
+    // The chosen item's picture sits after the caption, in its own colour.
+    const auto icon = combo.GetSelectedItemIcon();
+    ASSERT_NE(icon, nullptr);
+    const auto centre = icon->getBounds().getCentre() + combo.getPosition();
+    EXPECT_EQ(image.getPixelAt(centre.x, centre.y), juce::Colours::orange);
+    // The "On" check box shows its picture in theme colour 4109 (its strokes are under a pixel
+    // wide at this size, so the check mark's core is the nearest match).
+    const auto tick = FindThemeColour(lookAndFeel, 4109);
+    const auto distance = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen())
+               + std::abs(a.getBlue() - b.getBlue());
+    };
+    int nearest = 1000;
+    for (int y = 36; y < 60; ++y)
+        for (int x = 10; x < 30; ++x)
+            nearest = std::min(nearest, distance(image.getPixelAt(x, y), tick));
+    EXPECT_LT(nearest, 60);
+}
+} // namespace pryx::test::widget_panel
