@@ -6,8 +6,10 @@
 #include "PryxShared/Utils/Broadcaster.h"
 #include "PryxShared/View/Components/PryxComponent.h"
 #include "PryxShared/View/Docking/DockableComponentFrame.h"
+#include "PryxShared/View/Docking/DockingPersistence.h"
 #include "PryxShared/View/Docking/IDockableComponent.h"
 #include "PryxShared/View/Docking/IDockingContainer.h"
+#include "PryxShared/View/Persistence/PryxViewStatePersistObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +34,8 @@ struct DockEntry
 
 class DockingContainer : public PryxComponentT<juce::Component>,
                          public IDockingContainer,
-                         public pz::Utils::Broadcaster<DockingNotificationHint>
+                         public pz::Utils::Broadcaster<DockingNotificationHint>,
+                         public Persistence::IViewStatePersistObject<DockingContainerViewState>
 {
 public:
     static constexpr int kMaxLayoutPasses = 8;
@@ -76,6 +79,18 @@ public:
 
     int32_t GetMargin() const noexcept { return margin; }
     void SetMargin(int32_t newMargin);
+    // The saved layout (View/Docking/DockingPersistence.cpp): the views the app-view registry knows,
+    // exchanged as the "dcnt" chunk; a restore takes the registered views back.
+    void CaptureViewState(DockingContainerViewState& layout) override;
+    void ApplyViewState(const DockingContainerViewState& layout) override;
+    pz::Result persistViewState(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx,
+                                DockingContainerViewState& layout) override;
+    // Exchanges the layout as a nested chunk; context is held for the owners while it runs. A
+    // loaded layout is applied at once. An empty or damaged one restores the default layout, and
+    // without a default the container keeps what it shows.
+    pz::Result PersistLayout(pz::UlvoPersist::UlvoPersistDDX& ddx, int32_t context);
+    // The layout a restore of an empty one uses.
+    void SetDefaultState(const std::vector<DockingContainerViewState::DockInfo>& infos) { defaultState = infos; }
     int32_t GetPersistContext() const noexcept { return persistContext; }
     void SetPersistContext(int32_t context) noexcept { persistContext = context; }
     // How many passes the last layout ran (0 when it did not run).
@@ -104,6 +119,10 @@ private:
     bool inChildBoundsChanged = false;
     int lastLayoutPasses = 0;
     int32_t persistContext = 1;
+    std::vector<DockingContainerViewState::DockInfo> defaultState;
+    Persistence::PryxViewStatePersistObject<DockingContainer, DockingContainerViewState, DockingLayoutChunkId,
+                                            DockingLayoutVersion, 1>
+        layoutPersist { *this, DockingLayoutPersistClassName };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(DockingContainer)
 };
