@@ -3,6 +3,7 @@
 #include "DockingTestSupport.h"
 
 #include "PryxShared/View/Docking/DockableComponentFrameTitleBar.h"
+#include "PryxShared/View/Docking/DockingContainerWindow.h"
 #include "PryxShared/View/Docking/DockMenu.h"
 #include "PryxShared/View/Docking/Splitter.h"
 
@@ -60,6 +61,7 @@ protected:
     void SetUp() override
     {
         SharedLookAndFeelTest::SetUp();
+        lookAndFeel.ApplyTheme();
         ViewOptions leftOptions;
         leftOptions.title = "Browser";
         leftOptions.order = 2;
@@ -235,5 +237,54 @@ TEST_F(DockingGestures, ChoosingCollapseFromTheMenuKeepsTheBar)
     EXPECT_TRUE(window->container.IsCollapsed(bottom.get()));
     EXPECT_EQ(FrameBounds(window->container, *bottom), R(104, 260, 296, 40));
     EXPECT_TRUE(TitleBarOf(*bottom).isShowing());
+}
+} // namespace pryx::test::docking_gestures
+
+namespace pryx::test::docking_gestures
+{
+// The main window with Left/Bottom/Fill views beside a floating window, as one picture in /tmp.
+TEST_F(DockingGestures, PaintsThemedFramesAndAFloatingWindow)
+{
+    namespace Controller = pz::View::Docking::DockingController;
+    Controller::SetAppDockingContainer(&window->container);
+    ViewOptions floatOptions;
+    floatOptions.title = "Floating inspector";
+    floatOptions.colour = juce::Colour(0xff705030);
+    auto floated = MakeView(floatOptions, 160, 100);
+    window->container.DockRight(floated.get());
+    window->container.Float(floated.get());
+    ASSERT_EQ(Controller::GetFloatingWindows().size(), 1u);
+    auto& floating = *Controller::GetFloatingWindows().front();
+    floating.setTopLeftPosition(window->window->getScreenBounds().getRight() + 30, 60);
+    mouse->Move({ 60.0f, 20.0f }); // the Left bar shows its button
+    Pump();
+
+    const auto main = window->window->createComponentSnapshot(window->window->getLocalBounds());
+    const auto other = floating.createComponentSnapshot(floating.getLocalBounds());
+    const auto mainAt = window->window->getScreenPosition();
+    const auto otherAt = floating.getScreenPosition();
+    juce::Image picture(juce::Image::RGB, std::max(mainAt.x + main.getWidth(), otherAt.x + other.getWidth()) + 20,
+                        std::max(mainAt.y + main.getHeight(), otherAt.y + other.getHeight()) + 20, true);
+    {
+        juce::Graphics g(picture);
+        g.fillAll(juce::Colours::grey);
+        g.drawImageAt(main, mainAt.x, mainAt.y);
+        g.drawImageAt(other, otherAt.x, otherAt.y);
+    }
+    juce::File png("/tmp/pryx-docking.png");
+    png.deleteFile();
+    juce::FileOutputStream out(png);
+    ASSERT_TRUE(out.openedOk());
+    juce::PNGImageFormat().writeImageToStream(picture, out);
+
+    // The Left frame's last column is the divider; its title bar has the frame background.
+    const auto divider = pz::View::Presentation::FindThemeColour(lookAndFeel, 3);
+    const auto background = pz::View::Presentation::FindThemeColour(lookAndFeel, 2013);
+    EXPECT_EQ(main.getPixelAt(103, 150).getARGB(), divider.getARGB());
+    EXPECT_EQ(main.getPixelAt(90, 38).getARGB(), background.getARGB());
+    // The view fills the floating window's container under its title bar.
+    EXPECT_EQ(floating.GetContainer()->Contains(floated.get()), true);
+    EXPECT_EQ(other.getPixelAt(other.getWidth() / 2, other.getHeight() - 10).getARGB(), floatOptions.colour.getARGB());
+    Controller::CloseAllFloatingWindows();
 }
 } // namespace pryx::test::docking_gestures
