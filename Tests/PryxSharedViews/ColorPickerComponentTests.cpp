@@ -216,6 +216,43 @@ TEST_F(PickerClicks, ASwatchInACallOutBoxHandsOverItsColourOnceAndClosesTheBoxWi
     EXPECT_EQ(result, 1);
 }
 
+TEST_F(PickerClicks, ASwatchInAPopupMenuHandsOverItsColourOnce)
+{
+    gui_test::ShowOnDesktop(*window);
+    window->setWantsKeyboardFocus(true); // a menu closes itself when no window of ours has the focus
+    window->grabKeyboardFocus();
+    gui_test::PumpUntil([&] { return window->hasKeyboardFocus(false); }, 1000);
+
+    std::vector<juce::Colour> chosen;
+    auto picker = std::make_unique<ColorPickerComponent>(Palette(12), [&](juce::Colour c) { chosen.push_back(c); });
+    picker->setName("Colour");
+    auto* raw = picker.get();
+    juce::PopupMenu menu;
+    pz::View::AddMenuCustomItem(menu, 3, std::move(picker));
+    int result = -1;
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(window.get()), [&](int r) { result = r; });
+    ASSERT_TRUE(gui_test::PumpUntil([&] { return raw->GetButtons().size() == 12u; }));
+    gui_test::Pump(300); // the menu ignores releases in its first 250 ms
+
+    auto& swatch = *raw->GetButtons()[11]; // second row, sixth column
+    auto* menuWindow = swatch.getTopLevelComponent();
+    const auto at = menuWindow->getLocalPoint(&swatch, swatch.getLocalBounds().getCentre()).toFloat();
+    gui_test::Pointer pointer(*menuWindow);
+    pointer.Move(at);
+    gui_test::Pump(150);
+    // Like the X11 peer, the press sets the current modifiers, which the menu polls.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    pointer.Down(at);
+    gui_test::Pump(150);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    pointer.Up(at);
+    gui_test::PumpUntil([&] { return result != -1; }, 1000);
+
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].getARGB(), Palette(12)[11]);
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
 // Writes the picker alone when PRYX_SCREENSHOT_DIR is set.
 TEST_F(PickerClicks, Screenshot)
 {

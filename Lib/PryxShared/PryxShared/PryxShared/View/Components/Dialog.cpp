@@ -145,8 +145,16 @@ void Dialog::ShowAsync(std::optional<DialogParent> parent, const juce::String& t
 
     auto limits = content != nullptr ? GetSizeLimits(*content) : SizeLimits();
     auto* dialog = new Dialog(centreAround, title, std::move(content), resizable, lookAndFeel);
+    // GCC 12 at -O3 warns about the optionals' storage although IsComplete checked every field.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     if (resizable && limits.IsComplete())
         dialog->setResizeLimits(*limits.minWidth, *limits.minHeight, *limits.maxWidth, *limits.maxHeight);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     AddToDesktop(*dialog, dialog->getDesktopWindowStyleFlags(), nativeParent);
     dialog->enterModalState(true, juce::ModalCallbackFunction::create([done = std::move(completion)](int result) {
