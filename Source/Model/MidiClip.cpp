@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -37,21 +38,41 @@ double ModelTicksPerQuarter()
 }
 
 // Pairs note-ons with the following note-off of the same channel and pitch in one pass; a note-on
-// that meets another note-on of its pitch first ends there. Linear, so hostile files stay cheap.
+// that meets another note-on of its pitch first ends there. File readers put note-offs before
+// note-ons of the same tick, so a note that starts and ends on one tick arrives as an unpaired off
+// followed by its on: the two are paired and put back in order, or every export would add an event.
+// Linear, so hostile files stay cheap.
 void MatchNotePairs(juce::MidiMessageSequence& sequence)
 {
-    std::unordered_map<int, juce::MidiMessageSequence::MidiEventHolder*> open;
-    std::vector<std::pair<juce::MidiMessageSequence::MidiEventHolder*, double>> cutShort;
+    using Holder = juce::MidiMessageSequence::MidiEventHolder;
+    std::unordered_map<int, Holder*> open;
+    std::unordered_map<int, std::deque<Holder*>> unpairedOffs; // of the current tick only
+    double unpairedTick = 0.0;
+    std::vector<std::pair<Holder*, double>> cutShort;
     for (int i = 0; i < sequence.getNumEvents(); ++i)
     {
         auto* holder = sequence.getEventPointer(i);
         const auto& m = holder->message;
         if (!m.isNoteOnOrOff())
             continue;
+        if (m.getTimeStamp() != unpairedTick)
+        {
+            unpairedOffs.clear();
+            unpairedTick = m.getTimeStamp();
+        }
         const int key = m.getChannel() * 128 + m.getNoteNumber();
         if (m.isNoteOn())
         {
             holder->noteOffObject = nullptr;
+            if (auto offs = unpairedOffs.find(key); offs != unpairedOffs.end() && !offs->second.empty())
+            {
+                // The off stands earlier in the list: swap the messages so the note-on comes first.
+                auto* earlier = offs->second.front();
+                offs->second.pop_front();
+                std::swap(earlier->message, holder->message);
+                earlier->noteOffObject = holder;
+                continue;
+            }
             if (auto found = open.find(key); found != open.end())
                 cutShort.emplace_back(found->second, m.getTimeStamp());
             open[key] = holder;
@@ -61,6 +82,8 @@ void MatchNotePairs(juce::MidiMessageSequence& sequence)
             found->second->noteOffObject = holder;
             open.erase(found);
         }
+        else
+            unpairedOffs[key].push_back(holder);
     }
     for (auto& [noteOn, time] : cutShort)
     {

@@ -215,6 +215,24 @@ TEST_F(SliderTest, ArrowAndDeleteKeysAreSwallowed)
     }
 }
 
+TEST_F(SliderTest, IncDecButtonsShowTheSliderTexts)
+{
+    Slider slider(juce::Slider::IncDecButtons);
+    slider.setBounds(0, 0, 80, 24);
+    const auto texts = [&slider] {
+        juce::StringArray found;
+        for (auto* child : slider.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*>(child))
+                found.add(button->getButtonText());
+        found.sort(false);
+        return found;
+    };
+    EXPECT_EQ(texts(), juce::StringArray({ "+", "-" }));
+    slider.SetIncDecTexts("more", "less");
+    EXPECT_EQ(texts(), juce::StringArray({ "less", "more" }));
+    EXPECT_EQ(slider.GetIncrementText(), "more");
+}
+
 struct ValueTextCase
 {
     const char* name;

@@ -206,6 +206,8 @@ public:
     void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                           juce::Slider& slider) override;
+    // A shared slider's increment/decrement buttons carry its own texts.
+    juce::Button* createSliderButton(juce::Slider& slider, bool isIncrement) override;
     // A styled linear bar's text box draws nothing: the bar draws the value itself.
     juce::Label* createSliderTextBox(juce::Slider& slider) override;
     // The track, fill and marker parts are the style's variants 1, 2 and 4. Texts and icon change

@@ -1,6 +1,7 @@
 // Styled knobs and linear sliders of the base look and feel. Sliders without a style id keep the
 // framework's version-4 drawing.
 #include "PryxShared/View/Components/ComponentProperties.h"
+#include "PryxShared/View/Components/Slider.h"
 #include "PryxShared/View/Presentation/LookAndFeel.h"
 
 #include <cmath>
@@ -204,6 +205,14 @@ void LookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, i
     DrawStyledLinearSlider(g, Utils::IDpi::GetDefault(), styleId, GetInteractionState(slider), bounds.toFloat(),
                            proportion, nullptr, slider.getTitle(), {}, slider.getTextFromValue(slider.getValue()),
                            std::nullopt);
+}
+
+juce::Button* LookAndFeel::createSliderButton(juce::Slider& slider, bool isIncrement)
+{
+    auto* button = juce::LookAndFeel_V4::createSliderButton(slider, isIncrement);
+    if (const auto* shared = dynamic_cast<const Components::Slider*>(&slider))
+        button->setButtonText(isIncrement ? shared->GetIncrementText() : shared->GetDecrementText());
+    return button;
 }
 
 juce::Label* LookAndFeel::createSliderTextBox(juce::Slider& slider)
