@@ -253,6 +253,36 @@ TEST_F(PickerClicks, ASwatchInAPopupMenuHandsOverItsColourOnce)
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
+// Swatches are shared buttons: callers that want the modifiers of a click get them as from any other.
+TEST_F(PickerClicks, AShiftClickedSwatchHandsOverItsColourAndTheModifiers)
+{
+    gui_test::ShowOnDesktop(*window);
+    std::vector<juce::Colour> chosen;
+    ColorPickerComponent picker(Palette(4), [&](juce::Colour c) { chosen.push_back(c); });
+    window->addAndMakeVisible(picker);
+    ASSERT_EQ(picker.GetButtons().size(), 4u);
+
+    pz::View::Components::Button& swatch = *picker.GetButtons()[2];
+    std::vector<juce::ModifierKeys> clicks;
+    swatch.onClickWithModifiers = [&](const juce::ModifierKeys& mods) { clicks.push_back(mods); };
+    const auto at = window->getLocalPoint(&swatch, swatch.getLocalBounds().getCentre()).toFloat();
+    gui_test::Pointer pointer(*window);
+    pointer.Move(at);
+    // Like the X11 peer, a held key shows in the current modifiers, which the release reports.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+    pointer.Click(at, static_cast<juce::ModifierKeys::Flags>(juce::ModifierKeys::leftButtonModifier
+                                                            | juce::ModifierKeys::shiftModifier));
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    gui_test::Pump();
+
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].getARGB(), Palette(4)[2]);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_TRUE(clicks[0].isShiftDown());
+    EXPECT_TRUE(juce::ModifierKeys(swatch.lastClickModifiers).isShiftDown());
+    window->removeChildComponent(&picker);
+}
+
 // Writes the picker alone when PRYX_SCREENSHOT_DIR is set.
 TEST_F(PickerClicks, Screenshot)
 {

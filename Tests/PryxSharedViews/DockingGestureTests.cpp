@@ -238,6 +238,51 @@ TEST_F(DockingGestures, ChoosingCollapseFromTheMenuKeepsTheBar)
     EXPECT_EQ(FrameBounds(window->container, *bottom), R(104, 260, 296, 40));
     EXPECT_TRUE(TitleBarOf(*bottom).isShowing());
 }
+struct ExpandButtonCase
+{
+    DockPosition position;
+    int iconKind;
+};
+
+class ExpandButtons : public gui_test::SharedLookAndFeelTest, public testing::WithParamInterface<ExpandButtonCase>
+{
+};
+
+// The shared button's chevron pair flips with the toggle state, which follows the view's expansion.
+TEST_P(ExpandButtons, AreSharedChevronTogglesOnWhileTheViewIsExpanded)
+{
+    using pz::View::Components::Button;
+    const auto& c = GetParam();
+    auto view = MakeView();
+    ContainerWindow w;
+    w.container.AddDockableComponent(view.get(), c.position);
+    Pump();
+    auto* titleBar = EntryOf(w.container, *view)->frame->GetTitleBar();
+    ASSERT_NE(titleBar, nullptr);
+    Button* button = titleBar->GetExpandButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetIconKind(), c.iconKind);
+    EXPECT_EQ(button->getTooltip(), "Expand/collapse");
+    EXPECT_FALSE(button->iconFixedSize);
+    EXPECT_FLOAT_EQ(button->relativeIconInset, 0.13f);
+
+    EXPECT_TRUE(button->getToggleState());
+    auto* expandedIcon = button->GetImageToDraw();
+    w.container.Collapse(view.get());
+    EXPECT_FALSE(button->getToggleState());
+    EXPECT_NE(button->GetImageToDraw(), expandedIcon);
+    EXPECT_NE(button->GetImageToDraw(), nullptr);
+    w.container.Expand(view.get());
+    EXPECT_TRUE(button->getToggleState());
+    EXPECT_EQ(button->GetImageToDraw(), expandedIcon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ExpandButtons,
+                         testing::Values(ExpandButtonCase { DockPosition::Left, 12 },
+                                         ExpandButtonCase { DockPosition::Right, 11 },
+                                         ExpandButtonCase { DockPosition::Top, 13 },
+                                         ExpandButtonCase { DockPosition::Bottom, 13 }),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param.position)); });
 } // namespace pryx::test::docking_gestures
 
 namespace pryx::test::docking_gestures

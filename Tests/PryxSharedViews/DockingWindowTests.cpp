@@ -6,6 +6,7 @@
 #include "PryxShared/View/Docking/DockingController.h"
 #include "PryxShared/View/Docking/DockMenu.h"
 #include "PryxShared/View/Docking/Splitter.h"
+#include "PryxShared/View/Presentation/ImageCache.h"
 
 #include <stdexcept>
 #include <string>
@@ -214,6 +215,32 @@ TEST_F(DockingWindows, MenuChoicesActOnTheContainerTheyCarry)
     menu.attachedContainers[pz::View::Docking::DockMenuDockTop] = &notAContainer;
     EXPECT_THROW(pz::View::Docking::HandleDockMenuChoice(view.get(), menu, pz::View::Docking::DockMenuDockTop),
                  std::bad_cast);
+}
+
+TEST_F(DockingWindows, MenuIconsAreDecodedOnceAndEveryMenuOwnsItsCopies)
+{
+    auto view = MakeView();
+    ContainerWindow w;
+    w.container.DockLeft(view.get());
+    // A fresh cache: callers hold copies, never the cached pictures.
+    pz::View::Presentation::ImageCache::deleteInstance();
+    auto* cache = pz::View::Presentation::ImageCache::getInstance();
+
+    auto first = pz::View::Docking::BuildDockContextMenu(view.get());
+    const auto decodes = cache->GetDecodeCount();
+    EXPECT_GT(decodes, 0u);
+    auto second = pz::View::Docking::BuildDockContextMenu(view.get());
+    EXPECT_EQ(cache->GetDecodeCount(), decodes);
+
+    juce::PopupMenu::MenuItemIterator a(first.menu), b(second.menu);
+    while (a.next() && b.next())
+    {
+        if (a.getItem().isSeparator)
+            continue;
+        ASSERT_NE(a.getItem().image, nullptr) << a.getItem().text;
+        ASSERT_NE(b.getItem().image, nullptr) << b.getItem().text;
+        EXPECT_NE(a.getItem().image.get(), b.getItem().image.get());
+    }
 }
 
 struct ChevronCase

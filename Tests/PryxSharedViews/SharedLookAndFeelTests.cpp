@@ -169,6 +169,48 @@ TEST_F(SharedLookAndFeel, PopupMenuItemSizesFollowTheStandardHeight)
     }
 }
 
+TEST_F(SharedLookAndFeel, MenuSeparatorsDrawTheirLabelThenAFaintLineEndingFiveBeforeTheEdge)
+{
+    const auto textColour = lookAndFeel.findColour(juce::PopupMenu::textColourId);
+    auto labelFont = lookAndFeel.GetDefaultFont();
+    labelFont.setHeight(labelFont.getHeight() * 0.9f);
+    struct Case
+    {
+        juce::String text;
+        int lineStart;
+    };
+    const Case cases[] = {
+        { {}, 5 },
+        { "Colour", static_cast<int>(std::ceil(labelFont.getStringWidthFloat("Colour"))) + 10 },
+        { "Track Colours", static_cast<int>(std::ceil(labelFont.getStringWidthFloat("Track Colours"))) + 10 },
+    };
+    for (const auto& c : cases)
+    {
+        juce::PopupMenu::Item item(c.text);
+        item.isSeparator = true;
+        const auto image = Paint(200, 22, [&](juce::Graphics& g) {
+            lookAndFeel.drawPopupMenuItemWithOptions(g, { 0, 0, 200, 22 }, false, item, {});
+        });
+        const auto line = textColour.withAlpha(static_cast<juce::uint8>(0x4c));
+        EXPECT_TRUE(image.getPixelAt(c.lineStart - 1, 11).isTransparent()) << c.text;
+        EXPECT_TRUE(CountsAs(image.getPixelAt(c.lineStart, 11), line)) << c.text;
+        EXPECT_TRUE(CountsAs(image.getPixelAt(194, 11), line)) << c.text;
+        EXPECT_TRUE(image.getPixelAt(195, 11).isTransparent()) << c.text;
+        EXPECT_TRUE(image.getPixelAt(100, 10).isTransparent()) << c.text;
+
+        // The label sits between x 5 and the line.
+        int labelPixels = 0;
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < c.lineStart; ++x)
+                if (!image.getPixelAt(x, y).isTransparent())
+                {
+                    EXPECT_GE(x, 5) << c.text;
+                    ++labelPixels;
+                }
+        EXPECT_EQ(labelPixels > 0, c.text.isNotEmpty()) << c.text;
+    }
+}
+
 TEST_F(SharedLookAndFeel, TooltipsStayInsideTheirArea)
 {
     const juce::Rectangle<int> area(0, 0, 500, 300);

@@ -6,7 +6,7 @@
 
 namespace pz::View::Components
 {
-ColorSwatchButton::ColorSwatchButton() : juce::Button({})
+ColorSwatchButton::ColorSwatchButton()
 {
     SetStyleId(*this, kStyleId);
 }

@@ -2,6 +2,7 @@
 
 // A grid of colour swatches for popup menus and call-out boxes: clicking one hands its colour to
 // the caller. The palette and the selected colour are fixed at construction. Message thread only.
+#include "PryxShared/View/Components/Button.h"
 #include "PryxShared/View/Components/PryxComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,8 @@
 
 namespace pz::View::Components
 {
-class ColorSwatchButton : public juce::Button
+// A shared button that paints itself: a filled cell with a white outline when selected, pressed or hovered.
+class ColorSwatchButton : public Button
 {
 public:
     static constexpr int32_t kStyleId = 503;

@@ -2,6 +2,8 @@
 
 #include "PryxShared/View/Docking/IDockableComponent.h"
 #include "PryxShared/View/Docking/IDockingContainer.h"
+#include "PryxShared/View/Presentation/ImageCache.h"
+
 #include <cstring>
 
 #include <typeinfo>
@@ -10,16 +12,17 @@ namespace pz::View::Docking
 {
 namespace
 {
-// Chevrons in a 16 x 16 box, by the direction they point.
-constexpr const char* kChevronLeft = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M10 3 L5 8 L10 13" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
-constexpr const char* kChevronRight = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M6 3 L11 8 L6 13" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
-constexpr const char* kChevronUp = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M3 10 L8 5 L13 10" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
-constexpr const char* kChevronDown = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M3 6 L8 11 L13 6" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
-constexpr const char* kCross = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M4 4 L12 12 M12 4 L4 12" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
+// Chevrons in a 16 x 16 box, by the direction they point. The image cache keys on these addresses.
+const char kChevronLeft[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M10 3 L5 8 L10 13" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
+const char kChevronRight[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M6 3 L11 8 L6 13" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
+const char kChevronUp[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M3 10 L8 5 L13 10" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
+const char kChevronDown[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M3 6 L8 11 L13 6" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
+const char kCross[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16"><path d="M4 4 L12 12 M12 4 L4 12" fill="none" stroke="#C8C8C8" stroke-width="1.6"/></svg>)";
 
 std::unique_ptr<juce::Drawable> LoadIcon(const char* svg)
 {
-    return juce::Drawable::createFromImageData(svg, std::strlen(svg));
+    // Drawn in their own colours: no replacement.
+    return Presentation::ImageCache::GetImage(svg, std::strlen(svg));
 }
 
 std::unique_ptr<juce::Drawable> ChevronFor(juce::Point<int> direction)

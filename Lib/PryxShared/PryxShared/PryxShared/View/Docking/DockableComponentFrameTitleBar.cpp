@@ -14,43 +14,6 @@ juce::Colour ThemeColour(const juce::Component& component, int32_t id)
         return Presentation::FindThemeColour(*lookAndFeel, id);
     return {};
 }
-
-// The expand/collapse toggle: a chevron towards where the view opens (off) or closes (on).
-class ExpandCollapseButton : public juce::Button
-{
-public:
-    explicit ExpandCollapseButton(DockPosition p) : juce::Button("Expand/collapse"), position(p)
-    {
-        setTooltip("Expand/collapse");
-    }
-
-    void paintButton(juce::Graphics& g, bool highlighted, bool down) override
-    {
-        auto area = getLocalBounds().toFloat();
-        if (highlighted || down)
-        {
-            g.setColour(ThemeColour(*this, 4).withAlpha(down ? 0.25f : 0.12f));
-            g.fillRoundedRectangle(area, 3.0f);
-        }
-        const auto direction = GetExpandCollapseDirection(position, !getToggleState()).toFloat();
-        if (direction.isOrigin())
-            return;
-        // Icon inset by 13 % of the button on every side.
-        const auto icon = area.reduced(area.getWidth() * 0.13f, area.getHeight() * 0.13f);
-        const auto centre = icon.getCentre();
-        const float half = icon.getWidth() * 0.22f;
-        const juce::Point<float> side(-direction.y, direction.x);
-        juce::Path chevron;
-        chevron.startNewSubPath(centre - direction * half + side * half * 2.0f);
-        chevron.lineTo(centre + direction * half);
-        chevron.lineTo(centre - direction * half - side * half * 2.0f);
-        g.setColour(ThemeColour(*this, 4).withAlpha(DockableComponentFrameTitleBar::kTextAlpha));
-        g.strokePath(chevron, juce::PathStrokeType(1.6f));
-    }
-
-private:
-    DockPosition position;
-};
 } // namespace
 
 DockableComponentFrameTitleBar::DockableComponentFrameTitleBar(IDockingContainer* c, juce::Component* view)
@@ -72,8 +35,10 @@ juce::String DockableComponentFrameTitleBar::onInit()
         return {};
     const auto position = container->GetDockPosition(content);
     expandButton.reset();
-    expandButton = std::make_unique<ExpandCollapseButton>(position);
+    expandButton = std::make_unique<Components::Button>(GetExpandButtonIconKind(position));
     expandButton->setSize(kButtonSize, kButtonSize);
+    expandButton->SetIconInset(kButtonIconInset);
+    expandButton->setTooltip("Expand/collapse");
     expandButton->onClick = [this] {
         if (container != nullptr)
             container->ToggleExpanded(content);
@@ -89,6 +54,16 @@ juce::String DockableComponentFrameTitleBar::onInit()
     };
     UpdateButton();
     return {};
+}
+
+int DockableComponentFrameTitleBar::GetExpandButtonIconKind(DockPosition position) noexcept
+{
+    switch (position)
+    {
+    case DockPosition::Right: return Components::Button::IconChevronLeftRight;
+    case DockPosition::Left: return Components::Button::IconChevronRightLeft;
+    default: return Components::Button::IconChevronUpDown;
+    }
 }
 
 void DockableComponentFrameTitleBar::UpdateButton()
