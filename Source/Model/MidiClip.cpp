@@ -95,9 +95,15 @@ void MatchNotePairs(juce::MidiMessageSequence& sequence)
 bool HasStatusByteAsData(const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
-    if (message.getRawDataSize() < 1 || data[0] < 0x80 || data[0] >= 0xF0)
+    const int size = message.getRawDataSize();
+    const auto isStatus = [](uint8_t b) { return b >= 0x80; };
+    // A system-exclusive message must end with its F7 and hold none before: the reader looks for
+    // that byte rather than trusting the length, so anything else reads back as other events.
+    if (size >= 1 && data[0] == 0xF0)
+        return size < 2 || data[size - 1] != 0xF7 || std::any_of(data + 1, data + size - 1, isStatus);
+    if (size < 1 || data[0] < 0x80 || data[0] >= 0xF0)
         return false;
-    return std::any_of(data + 1, data + message.getRawDataSize(), [](uint8_t b) { return b >= 0x80; });
+    return std::any_of(data + 1, data + size, isStatus);
 }
 
 // Takes out End-of-Track events: the file writer ends the track with one of its own, and one
@@ -710,7 +716,7 @@ pz::Result MidiClip::ImportMidiFile(const juce::String& path)
             if (HasStatusByteAsData(message))
             {
                 pz::Error::LogText(pz::Error::LogLevel::Error, "MIDI file import refused: " + file.getFullPathName().toStdString()
-                                                                   + " has a channel message with a data byte of 128 or more");
+                                                                   + " has a channel or system-exclusive message with a status byte inside");
                 pz::Error::LogResult(pz::Result_BadRead, SourcePath, "pryx::MidiClip::ImportMidiFile", __LINE__);
                 return pz::Result_BadRead;
             }
