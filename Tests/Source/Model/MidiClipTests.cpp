@@ -752,7 +752,8 @@ TEST_F(MidiClipFileTest, ImportKeepsOnlyWhatItsExportReadsBack)
         bool accepted;
     };
     const std::vector<Case> cases { { Write("sysex.mid", MidiFileBytes({ track }, 96)), true },
-                                    { Fixture("smf-sysex-with-inner-end-byte.mid"), false } };
+                                    { Fixture("smf-sysex-with-inner-end-byte.mid"), false },
+                                    { Fixture("smf-meta-longer-than-its-track.mid"), false } };
     for (const auto& c : cases)
     {
         const auto name = c.file.getFileName();
