@@ -92,12 +92,29 @@ void MatchNotePairs(juce::MidiMessageSequence& sequence)
     }
 }
 
-bool HasStatusByteAsData(const juce::MidiMessage& message)
+// True for a message the reader took leniently from a damaged file: written back, it would read as
+// something else. The reader takes any byte after a channel status as data, finds the end of a
+// system-exclusive message by its F7 rather than its length, and cuts a meta event at the end of
+// its track while keeping the longer length it declares.
+bool IsDamagedMessage(const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
-    if (message.getRawDataSize() < 1 || data[0] < 0x80 || data[0] >= 0xF0)
+    const int size = message.getRawDataSize();
+    const auto isStatus = [](uint8_t b) { return b >= 0x80; };
+    if (size < 1 || data[0] < 0x80)
         return false;
-    return std::any_of(data + 1, data + message.getRawDataSize(), [](uint8_t b) { return b >= 0x80; });
+    if (data[0] == 0xF0)
+        return size < 2 || data[size - 1] != 0xF7 || std::any_of(data + 1, data + size - 1, isStatus);
+    if (data[0] == 0xFF)
+    {
+        if (size < 3)
+            return true;
+        const auto length = juce::MidiMessage::readVariableLengthValue(data + 2, size - 2);
+        return !length.isValid() || 2 + length.bytesUsed + length.value != size;
+    }
+    if (data[0] > 0xF0)
+        return false;
+    return std::any_of(data + 1, data + size, isStatus);
 }
 
 // Takes out End-of-Track events: the file writer ends the track with one of its own, and one
@@ -705,12 +722,11 @@ pz::Result MidiClip::ImportMidiFile(const juce::String& path)
             // Where a track stops is no event of the clip; the export ends its track itself.
             if (message.isEndOfTrackMetaEvent())
                 continue;
-            // The reader takes any byte after a channel status as data; one with its top bit set
-            // is a damaged file, and no strict reader would take it back from an export.
-            if (HasStatusByteAsData(message))
+            // No strict reader would take such a message back from an export.
+            if (IsDamagedMessage(message))
             {
                 pz::Error::LogText(pz::Error::LogLevel::Error, "MIDI file import refused: " + file.getFullPathName().toStdString()
-                                                                   + " has a channel message with a data byte of 128 or more");
+                                                                   + " has a damaged channel, system-exclusive or meta message");
                 pz::Error::LogResult(pz::Result_BadRead, SourcePath, "pryx::MidiClip::ImportMidiFile", __LINE__);
                 return pz::Result_BadRead;
             }

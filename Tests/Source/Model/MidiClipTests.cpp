@@ -737,6 +737,40 @@ TEST_F(MidiClipFileTest, NotesStartingAndEndingOnOneTickSurviveRepeatedRoundTrip
     }
 }
 
+// Whatever the import keeps must read back the same after an export; a file the reader only takes
+// leniently (a system-exclusive message cut off by the end of its track, say) is refused instead.
+TEST_F(MidiClipFileTest, ImportKeepsOnlyWhatItsExportReadsBack)
+{
+    juce::MidiMessageSequence track;
+    const uint8_t sysex[] = { 0x7E, 0x7F, 0x09, 0x01 };
+    track.addEvent(juce::MidiMessage::createSysExMessage(sysex, sizeof(sysex)), 0.0);
+    track.addEvent(juce::MidiMessage(0x90, 60, 100, 10.0));
+    track.addEvent(juce::MidiMessage(0x80, 60, 0, 20.0));
+    struct Case
+    {
+        juce::File file;
+        bool accepted;
+    };
+    const std::vector<Case> cases { { Write("sysex.mid", MidiFileBytes({ track }, 96)), true },
+                                    { Fixture("smf-sysex-with-inner-end-byte.mid"), false },
+                                    { Fixture("smf-meta-longer-than-its-track.mid"), false } };
+    for (const auto& c : cases)
+    {
+        const auto name = c.file.getFileName();
+        MidiClip clip;
+        const auto result = clip.ImportMidiFile(c.file.getFullPathName());
+        ASSERT_EQ(result == pz::Result_Success, c.accepted) << name;
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(ContentsOf(clip).size(), 3u) << name;
+        const auto target = folder.getChildFile("out.mid");
+        ASSERT_TRUE(clip.ExportMidiFile(target.getFullPathName())) << name;
+        MidiClip again;
+        ASSERT_EQ(again.ImportMidiFile(target.getFullPathName()), pz::Result_Success) << name;
+        EXPECT_EQ(ContentsOf(again), ContentsOf(clip)) << name;
+    }
+}
+
 TEST_F(MidiClipFileTest, ExportEndsTheTrackOnceOrRefusesTimesItCannotWrite)
 {
     // Clip times at 960 ticks per quarter, the clip's own resolution: one tick is 10^6 micro-ticks.
