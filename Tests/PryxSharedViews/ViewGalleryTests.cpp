@@ -328,7 +328,7 @@ TEST_P(GalleryThemeChange, RedrawsOnlyThePartsInTheChangedColour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Palette, GalleryThemeChange,
-                         testing::Values(ThemeChange { "accent", 10008, 0xffe0307fu, { "range bar" } },
-                                         ThemeChange { "accent_foreground", 10009, 0xff30e07fu, {} }),
+                         testing::Values(ThemeChange { "accent", 10008, 0xffe0307fu, { "range bar", "slider" } },
+                                         ThemeChange { "accent_foreground", 10009, 0xff30e07fu, { "slider" } }),
                          [](const testing::TestParamInfo<ThemeChange>& info) { return std::string(info.param.name); });
 } // namespace pryx::test::view_gallery
