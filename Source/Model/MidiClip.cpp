@@ -15,6 +15,7 @@
 #include <cmath>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pryx
@@ -41,14 +42,17 @@ double ModelTicksPerQuarter()
 // that meets another note-on of its pitch first ends there. File readers put note-offs before
 // note-ons of the same tick, so a note that starts and ends on one tick arrives as an unpaired off
 // followed by its on: the two are paired and put back in order, or every export would add an event.
+// With `dropUnpairedOffs` (an import) a note-off that ends no note is taken out: it means nothing to
+// the clip, and kept it would read back in another place next to notes of its pitch.
 // Linear, so hostile files stay cheap.
-void MatchNotePairs(juce::MidiMessageSequence& sequence)
+void MatchNotePairs(juce::MidiMessageSequence& sequence, bool dropUnpairedOffs = false)
 {
     using Holder = juce::MidiMessageSequence::MidiEventHolder;
     std::unordered_map<int, Holder*> open;
     std::unordered_map<int, std::deque<Holder*>> unpairedOffs; // of the current tick only
     double unpairedTick = 0.0;
     std::vector<std::pair<Holder*, double>> cutShort;
+    std::unordered_set<const Holder*> unpaired;
     for (int i = 0; i < sequence.getNumEvents(); ++i)
     {
         auto* holder = sequence.getEventPointer(i);
@@ -69,6 +73,7 @@ void MatchNotePairs(juce::MidiMessageSequence& sequence)
                 // The off stands earlier in the list: swap the messages so the note-on comes first.
                 auto* earlier = offs->second.front();
                 offs->second.pop_front();
+                unpaired.erase(earlier);
                 std::swap(earlier->message, holder->message);
                 earlier->noteOffObject = holder;
                 continue;
@@ -83,13 +88,20 @@ void MatchNotePairs(juce::MidiMessageSequence& sequence)
             open.erase(found);
         }
         else
+        {
             unpairedOffs[key].push_back(holder);
+            unpaired.insert(holder);
+        }
     }
     for (auto& [noteOn, time] : cutShort)
     {
         const auto& on = noteOn->message;
         noteOn->noteOffObject = sequence.addEvent(juce::MidiMessage(0x80 + on.getChannel() - 1, on.getNoteNumber(), 0, time));
     }
+    if (dropUnpairedOffs && !unpaired.empty())
+        for (int i = sequence.getNumEvents(); --i >= 0;)
+            if (unpaired.count(sequence.getEventPointer(i)) != 0)
+                sequence.deleteEvent(i, false);
 }
 
 // True for a message the reader took leniently from a damaged file: written back, it would read as
@@ -115,6 +127,33 @@ bool IsDamagedMessage(const juce::MidiMessage& message)
     if (data[0] > 0xF0)
         return false;
     return std::any_of(data + 1, data + size, isStatus);
+}
+
+// Whether the file, written out again, reads back as the same events. The reader accepts much
+// that it would not write back the same (running status without a status, over-long lengths,
+// cut-off messages); keeping such a reading would change the clip on every export and import.
+bool ReadsBackTheSame(const juce::MidiFile& file)
+{
+    juce::MemoryOutputStream bytes;
+    if (!file.writeTo(bytes, 1))
+        return false;
+    juce::MemoryInputStream input(bytes.getData(), bytes.getDataSize(), false);
+    juce::MidiFile again;
+    if (!again.readFrom(input, false) || again.getNumTracks() != file.getNumTracks())
+        return false;
+    // The writer ends every track with an End-of-Track of its own.
+    const auto events = [](const juce::MidiMessageSequence& track) {
+        std::vector<std::pair<double, juce::MemoryBlock>> list;
+        for (const auto* holder : track)
+            if (!holder->message.isEndOfTrackMetaEvent())
+                list.emplace_back(holder->message.getTimeStamp(),
+                                  juce::MemoryBlock(holder->message.getRawData(), static_cast<size_t>(holder->message.getRawDataSize())));
+        return list;
+    };
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        if (events(*file.getTrack(t)) != events(*again.getTrack(t)))
+            return false;
+    return true;
 }
 
 // Takes out End-of-Track events: the file writer ends the track with one of its own, and one
@@ -711,6 +750,14 @@ pz::Result MidiClip::ImportMidiFile(const juce::String& path)
         return pz::Result_OutOfRange;
     }
 
+    if (!ReadsBackTheSame(midiFile))
+    {
+        pz::Error::LogText(pz::Error::LogLevel::Error, "MIDI file import refused: " + file.getFullPathName().toStdString()
+                                                           + " is damaged: its events do not read back as they were read");
+        pz::Error::LogResult(pz::Result_BadRead, SourcePath, "pryx::MidiClip::ImportMidiFile", __LINE__);
+        return pz::Result_BadRead;
+    }
+
     const double scale = ModelTicksPerQuarter() * UTicksPerTick / static_cast<double>(division);
     juce::MidiMessageSequence merged;
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
@@ -737,7 +784,7 @@ pz::Result MidiClip::ImportMidiFile(const juce::String& path)
     merged.sort();
     for (const auto& automation : TakeControllerMessages(merged))
         automationCollection->UpdateAutomation(*automation);
-    MatchNotePairs(merged);
+    MatchNotePairs(merged, true);
 
     ticksPerQuarter = division;
     SetEventCollection(std::make_shared<MidiEventCollection>(std::move(merged), this));

@@ -753,7 +753,8 @@ TEST_F(MidiClipFileTest, ImportKeepsOnlyWhatItsExportReadsBack)
     };
     const std::vector<Case> cases { { Write("sysex.mid", MidiFileBytes({ track }, 96)), true },
                                     { Fixture("smf-sysex-with-inner-end-byte.mid"), false },
-                                    { Fixture("smf-meta-longer-than-its-track.mid"), false } };
+                                    { Fixture("smf-meta-longer-than-its-track.mid"), false },
+                                    { Fixture("smf-unpaired-off-beside-a-note.mid"), true } };
     for (const auto& c : cases)
     {
         const auto name = c.file.getFileName();
