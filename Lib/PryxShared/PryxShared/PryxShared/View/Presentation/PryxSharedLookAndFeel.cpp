@@ -272,6 +272,22 @@ void PryxSharedLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, 
     g.drawRoundedRectangle(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 4.0f, 1.0f);
 }
 
+void PryxSharedLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble,
+                                       const juce::Point<float>& tip, const juce::Rectangle<float>& body)
+{
+    const float arrowBase = juce::jmin(15.0f, 0.2f * body.getWidth(), 0.2f * body.getHeight());
+    const juce::Rectangle<float> inner(body.getX() + 0.5f, body.getY() + 0.5f, juce::jmax(0.0f, body.getWidth() - 1.0f),
+                                       juce::jmax(0.0f, body.getHeight() - 1.0f));
+    // getUnion with an empty body gives just the tip's pixel.
+    const auto limits = body.getUnion({ tip.x, tip.y, 1.0f, 1.0f });
+    juce::Path path;
+    path.addBubble(inner, limits, tip, 0.0f, arrowBase);
+    g.setColour(bubble.findColour(juce::BubbleComponent::backgroundColourId));
+    g.fillPath(path);
+    g.setColour(bubble.findColour(juce::BubbleComponent::outlineColourId));
+    g.strokePath(path, juce::PathStrokeType(1.0f));
+}
+
 void PryxSharedLookAndFeel::drawFileBrowserRow(juce::Graphics& g, int width, int height, const juce::File&,
                                                const juce::String& filename, juce::Image*,
                                                const juce::String& fileSizeDescription,

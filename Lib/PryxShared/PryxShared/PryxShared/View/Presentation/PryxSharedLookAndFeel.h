@@ -70,6 +70,9 @@ public:
                             int itemIndex, juce::DirectoryContentsDisplayComponent& component) override;
     void drawTreeviewPlusMinusBox(juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
                                   bool isOpen, bool isMouseOver) override;
+    // A square-cornered body with an arrow to the tip, in the bubble's own colours.
+    void drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
+                    const juce::Rectangle<float>& body) override;
 
     // Popup menus and menu bars.
     void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
