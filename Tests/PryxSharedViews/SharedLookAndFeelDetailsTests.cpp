@@ -2,6 +2,8 @@
 // extras, the silenced alert beep and scroll bars that hide their drawing.
 #include "GuiTestSupport.h"
 
+#include "PryxShared/View/Components/PZCaretComponent.h"
+
 #include <cmath>
 #include <memory>
 
@@ -102,5 +104,73 @@ TEST_F(Details, ABubbleHasSquareCornersAndAnArrowToItsTip)
                 ASSERT_TRUE(empty.getPixelAt(x, y).isTransparent()) << x << "," << y;
             }
         }
+}
+
+pz::View::Components::PZCaretComponent* FindCaret(juce::Component& component)
+{
+    if (auto* caret = dynamic_cast<pz::View::Components::PZCaretComponent*>(&component))
+        return caret;
+    for (auto* child : component.getChildren())
+        if (auto* caret = FindCaret(*child))
+            return caret;
+    return nullptr;
+}
+
+// Whether the caret shows at some moment within a second, and whether it also hides.
+std::pair<bool, bool> WatchBlink(const juce::Component& caret)
+{
+    bool shown = false, hidden = false;
+    gui_test::PumpUntil([&] {
+        (caret.isVisible() ? shown : hidden) = true;
+        return false;
+    }, 1000);
+    return { shown, hidden };
+}
+
+TEST_F(Details, TheCaretBlinksOnlyInTheFocusedEditorThatNoModalComponentBlocks)
+{
+    auto window = gui_test::MakeTopLevel({ 10, 10, 300, 120 });
+    juce::TextEditor editor, other;
+    editor.setBounds(10, 10, 200, 24);
+    other.setBounds(10, 50, 200, 24);
+    window->addAndMakeVisible(editor);
+    window->addAndMakeVisible(other);
+    gui_test::ShowOnDesktop(*window);
+    editor.setText("caret");
+
+    enum class Situation { focused, focusElsewhere, behindModal };
+    const std::pair<Situation, bool> cases[] = { { Situation::focused, true },
+                                                 { Situation::focusElsewhere, false },
+                                                 { Situation::behindModal, false } };
+    for (const auto& [situation, blinks] : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(situation));
+        auto& focusTarget = situation == Situation::focusElsewhere ? other : editor;
+        focusTarget.grabKeyboardFocus();
+        ASSERT_TRUE(gui_test::PumpUntil([&] { return focusTarget.hasKeyboardFocus(false); }, 1000));
+        juce::Component modal;
+        if (situation == Situation::behindModal)
+        {
+            modal.setBounds(0, 0, 50, 50);
+            modal.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+            modal.setVisible(true);
+            modal.enterModalState(false);
+        }
+        auto* caret = FindCaret(editor);
+        ASSERT_NE(caret, nullptr) << "the look and feel makes the editor's caret";
+        caret->setCaretPosition(caret->getBounds());
+        EXPECT_EQ(caret->isVisible(), blinks);
+        const auto [shown, hidden] = WatchBlink(*caret);
+        EXPECT_EQ(shown, blinks);
+        EXPECT_TRUE(hidden);
+        if (situation == Situation::behindModal)
+            modal.exitModalState(0);
+    }
+
+    // A caret that belongs to no component shows whenever it is placed.
+    pz::View::Components::PZCaretComponent free(nullptr);
+    free.setCaretPosition({ 0, 0, 5, 10 });
+    EXPECT_TRUE(free.isVisible());
+    EXPECT_EQ(free.getWidth(), 2);
 }
 } // namespace pryx::test::shared_look_and_feel_details

@@ -1,5 +1,6 @@
 #include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 
+#include "PryxShared/View/Components/PZCaretComponent.h"
 #include "PryxShared/View/Components/Slider.h"
 #include "PryxShared/View/Presentation/Cursors.h"
 #include "PryxShared/View/Presentation/EmbeddedFonts.h"
@@ -270,6 +271,11 @@ void PryxSharedLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, 
         return;
     g.setColour(editor.findColour(juce::TextEditor::outlineColourId));
     g.drawRoundedRectangle(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 4.0f, 1.0f);
+}
+
+juce::CaretComponent* PryxSharedLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return new Components::PZCaretComponent(keyFocusOwner);
 }
 
 void PryxSharedLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble,
