@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "PryxShared/View/Components/PZCaretComponent.h"
+#include "PryxShared/View/Components/PopupMenu.h"
 
 #include <cmath>
 #include <memory>
@@ -172,5 +173,125 @@ TEST_F(Details, TheCaretBlinksOnlyInTheFocusedEditorThatNoModalComponentBlocks)
     free.setCaretPosition({ 0, 0, 5, 10 });
     EXPECT_TRUE(free.isVisible());
     EXPECT_EQ(free.getWidth(), 2);
+}
+
+std::unique_ptr<juce::Drawable> Square(juce::Colour colour)
+{
+    auto square = std::make_unique<juce::DrawablePath>();
+    juce::Path path;
+    path.addRectangle(0.0f, 0.0f, 16.0f, 16.0f);
+    square->setPath(path);
+    square->setFill(colour);
+    return square;
+}
+
+juce::Image PaintItem(PryxSharedLookAndFeel& lookAndFeel, const juce::PopupMenu::Item& item, int width = 200)
+{
+    return Paint(width, 24, [&](juce::Graphics& g) {
+        lookAndFeel.drawPopupMenuItemWithOptions(g, { 0, 0, width, 24 }, false, item, {});
+    });
+}
+
+// Ink (summed alpha) and the most opaque pixel in a column range.
+std::pair<int, juce::Colour> Ink(const juce::Image& image, int fromX, int toX)
+{
+    int ink = 0;
+    juce::Colour strongest;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = fromX; x < toX; ++x)
+        {
+            const auto pixel = image.getPixelAt(x, y);
+            ink += pixel.getAlpha();
+            if (pixel.getAlpha() > strongest.getAlpha())
+                strongest = pixel;
+        }
+    return { ink, strongest };
+}
+
+TEST_F(Details, AMenuItemWithoutAnImageShowsItsSecondImage)
+{
+    const juce::Colour first(0xff0000ffu), second(0xffff0000u);
+    struct Case
+    {
+        const char* name;
+        bool hasFirst, hasSecond;
+        std::optional<juce::Colour> shown;
+    };
+    const Case cases[] = { { "second only", false, true, second },
+                           { "both", true, true, first },
+                           { "first only", true, false, first },
+                           { "neither", false, false, std::nullopt } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::PopupMenu::Item item("Paste");
+        if (c.hasFirst)
+            item.image = Square(first);
+        if (c.hasSecond)
+            pz::View::Components::SetMenuItemExtras(item, { std::shared_ptr<const juce::Drawable>(Square(second)) });
+        // The picture sits in the left 24-pixel square, inset to the font's height.
+        const auto pixel = PaintItem(lookAndFeel, item).getPixelAt(12, 12);
+        if (c.shown)
+            EXPECT_TRUE(CountsAs(pixel, *c.shown)) << pixel.toDisplayString(true);
+        else
+            EXPECT_TRUE(pixel.isTransparent());
+    }
+}
+
+TEST_F(Details, AMenuItemDrawsItsTextInItsFontStyleAndItsShortcutInItsColour)
+{
+    const auto textColour = lookAndFeel.findColour(juce::PopupMenu::textColourId);
+    juce::PopupMenu::Item plain("Paste Special");
+    plain.shortcutKeyDescription = "Ctrl+Shift+V";
+    auto styled = plain;
+    const juce::Colour green(0xff00c000u);
+    pz::View::Components::SetMenuItemExtras(styled, { nullptr, juce::Font::bold, green });
+
+    const auto plainImage = PaintItem(lookAndFeel, plain, 300);
+    const auto styledImage = PaintItem(lookAndFeel, styled, 300);
+    // The item text lies left of x 150, the shortcut ends six pixels before the right edge.
+    const auto [plainText, plainTextStrongest] = Ink(plainImage, 24, 150);
+    const auto [boldText, boldTextStrongest] = Ink(styledImage, 24, 150);
+    EXPECT_GT(boldText, plainText * 11 / 10) << "bold text puts down more ink";
+    EXPECT_TRUE(CountsAs(boldTextStrongest, textColour, 6));
+
+    const auto plainShortcut = Ink(plainImage, 200, 300).second;
+    const auto styledShortcut = Ink(styledImage, 200, 300).second;
+    EXPECT_NEAR(plainShortcut.getAlpha(), 0x99, 3);
+    EXPECT_TRUE(CountsAs(plainShortcut.withAlpha(1.0f), textColour.withAlpha(1.0f), 6));
+    EXPECT_TRUE(CountsAs(styledShortcut, green, 6)) << styledShortcut.toDisplayString(true);
+}
+
+TEST_F(Details, MenuItemExtrasTravelWithCopiesAndKeepTheItemsOwnCallback)
+{
+    struct Counting : juce::PopupMenu::CustomCallback
+    {
+        int* calls;
+        explicit Counting(int* counter) : calls(counter) {}
+        bool menuItemTriggered() override
+        {
+            ++*calls;
+            return false;
+        }
+    };
+    int calls = 0;
+    juce::PopupMenu::Item item("Rename");
+    item.itemID = 7;
+    item.customCallback = new Counting(&calls);
+    pz::View::Components::SetMenuItemExtras(item, { nullptr, juce::Font::italic, std::nullopt });
+    pz::View::Components::SetMenuItemExtras(item, { nullptr, juce::Font::bold, juce::Colours::red });
+
+    juce::PopupMenu menu;
+    menu.addItem(item);
+    juce::PopupMenu::MenuItemIterator it(menu);
+    ASSERT_TRUE(it.next());
+    const auto* extras = pz::View::Components::GetMenuItemExtras(it.getItem());
+    ASSERT_NE(extras, nullptr);
+    EXPECT_EQ(extras->fontStyleFlags, juce::Font::bold);
+    EXPECT_EQ(extras->shortcutColour, juce::Colours::red);
+    // The item's own callback answers once, through the extras, and still vetoes the item.
+    EXPECT_FALSE(it.getItem().customCallback->menuItemTriggered());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(pz::View::Components::GetMenuItemExtras(juce::PopupMenu::Item("Plain")), nullptr);
 }
 } // namespace pryx::test::shared_look_and_feel_details

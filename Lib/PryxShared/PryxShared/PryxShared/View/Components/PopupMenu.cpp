@@ -42,6 +42,40 @@ void AddMenuSectionHeader(juce::PopupMenu& menu, const std::wstring& text)
     menu.addItem(std::move(item));
 }
 
+namespace
+{
+class ExtrasCallback : public juce::PopupMenu::CustomCallback
+{
+public:
+    ExtrasCallback(Components::MenuItemExtras extrasToKeep,
+                   juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomCallback> previous)
+        : extras(std::move(extrasToKeep)), inner(std::move(previous))
+    {
+    }
+
+    bool menuItemTriggered() override { return inner == nullptr || inner->menuItemTriggered(); }
+
+    const Components::MenuItemExtras extras;
+    const juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomCallback> inner;
+};
+} // namespace
+
+void Components::SetMenuItemExtras(juce::PopupMenu::Item& item, MenuItemExtras extras)
+{
+    juce::ReferenceCountedObjectPtr<juce::PopupMenu::CustomCallback> previous = item.customCallback;
+    // New extras replace old ones rather than stacking on them.
+    if (const auto* existing = dynamic_cast<const ExtrasCallback*>(previous.get()))
+        previous = existing->inner;
+    item.customCallback = new ExtrasCallback(std::move(extras), std::move(previous));
+}
+
+const Components::MenuItemExtras* Components::GetMenuItemExtras(const juce::PopupMenu::Item& item)
+{
+    if (const auto* callback = dynamic_cast<const ExtrasCallback*>(item.customCallback.get()))
+        return &callback->extras;
+    return nullptr;
+}
+
 void AddMenuItem(juce::PopupMenu& menu, int itemId, const std::wstring& text, const std::wstring& shortcutText,
                  bool enabled, bool ticked, const std::shared_ptr<juce::Drawable>& icon)
 {

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pz::View
@@ -16,6 +17,21 @@ class PopupMenu : public juce::PopupMenu
 public:
     PopupMenu() = default;
 };
+
+// What a menu item can carry beyond the framework's item: a picture used when the item has none,
+// font style flags for its text and a colour for its shortcut text.
+struct MenuItemExtras
+{
+    std::shared_ptr<const juce::Drawable> secondImage;
+    int fontStyleFlags = juce::Font::plain;
+    std::optional<juce::Colour> shortcutColour;
+};
+
+// Attaches the extras to an item. They ride on the item's custom callback so that every copy of
+// the item keeps them; a callback the item already has still runs when the item is chosen.
+void SetMenuItemExtras(juce::PopupMenu::Item& item, MenuItemExtras extras);
+// The item's extras, or null when it has none.
+const MenuItemExtras* GetMenuItemExtras(const juce::PopupMenu::Item& item);
 
 // A menu's title row: its name drawn as a section header, never chosen.
 class TitlePopupMenuItem : public juce::PopupMenu::CustomComponent

@@ -1,6 +1,8 @@
 // The shared look and feel's popup menus, menu bars and combo boxes.
 #include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 
+#include "PryxShared/View/Components/PopupMenu.h"
+
 #include <cmath>
 
 namespace pz::View::Presentation
@@ -72,6 +74,7 @@ void PryxSharedLookAndFeel::DrawPopupMenuItem(juce::Graphics& g, const juce::Rec
         return;
     }
 
+    const auto* extras = Components::GetMenuItemExtras(item);
     auto textColour = item.colour != juce::Colour() ? item.colour : textColourBase;
     if (isHighlighted && item.isEnabled)
     {
@@ -82,14 +85,18 @@ void PryxSharedLookAndFeel::DrawPopupMenuItem(juce::Graphics& g, const juce::Rec
     {
         textColour = WithAlphaScaled(textColour, 0.5f);
     }
-    g.setFont(font);
+    const auto itemFont = font.withStyle(extras != nullptr ? extras->fontStyleFlags : juce::Font::plain);
+    g.setFont(itemFont);
 
     const int square = juce::jmin(area.getWidth(), area.getHeight());
     const auto iconSquare = area.withWidth(square).toFloat();
     const auto pictureArea = iconSquare.reduced((static_cast<float>(area.getHeight()) - font.getHeight()) / 2.0f);
-    if (item.image != nullptr)
+    const juce::Drawable* image = item.image != nullptr ? item.image.get()
+                                  : extras != nullptr    ? extras->secondImage.get()
+                                                         : nullptr;
+    if (image != nullptr)
     {
-        auto picture = item.image->createCopy();
+        auto picture = image->createCopy();
         if (dynamic_cast<juce::DrawableComposite*>(picture.get()) != nullptr)
         {
             picture->replaceColour(juce::Colours::black, textColourBase);
@@ -125,10 +132,11 @@ void PryxSharedLookAndFeel::DrawPopupMenuItem(juce::Graphics& g, const juce::Rec
     g.drawText(item.text, textArea, juce::Justification::centredLeft, false);
     if (item.shortcutKeyDescription.isNotEmpty())
     {
-        auto shortcutFont = Scaled(font, 0.95f);
+        auto shortcutFont = Scaled(itemFont, 0.95f);
         shortcutFont.setHorizontalScale(0.95f);
         g.setFont(shortcutFont);
-        g.setColour(textColour.withAlpha(static_cast<juce::uint8>(0x99)));
+        g.setColour(extras != nullptr && extras->shortcutColour ? *extras->shortcutColour
+                                                                : textColour.withAlpha(static_cast<juce::uint8>(0x99)));
         g.drawText(item.shortcutKeyDescription, textArea, juce::Justification::centredRight, false);
     }
 }
