@@ -4,6 +4,7 @@
 
 #include "PryxShared/View/Components/PZCaretComponent.h"
 #include "PryxShared/View/Components/PopupMenu.h"
+#include "PryxShared/View/Presentation/AlertSound.h"
 
 #include <cmath>
 #include <memory>
@@ -293,5 +294,31 @@ TEST_F(Details, MenuItemExtrasTravelWithCopiesAndKeepTheItemsOwnCallback)
     EXPECT_FALSE(it.getItem().customCallback->menuItemTriggered());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(pz::View::Components::GetMenuItemExtras(juce::PopupMenu::Item("Plain")), nullptr);
+}
+
+TEST_F(Details, TheAlertBeepStaysSilentWhileAnyMessageBoxSuppressesIt)
+{
+    int beeps = 0;
+    const auto previous = SetAlertBeep([&beeps] { ++beeps; });
+    const auto beepsFor = [&](auto&& setUp) {
+        beeps = 0;
+        setUp();
+        return beeps;
+    };
+    EXPECT_EQ(beepsFor([&] { lookAndFeel.playAlertSound(); }), 1);
+    EXPECT_EQ(beepsFor([&] {
+        ScopedAlertSuppression quiet;
+        lookAndFeel.playAlertSound();
+    }), 0);
+    EXPECT_EQ(beepsFor([&] {
+        ScopedAlertSuppression outer;
+        {
+            ScopedAlertSuppression inner;
+        }
+        lookAndFeel.playAlertSound(); // the outer box is still up
+    }), 0);
+    EXPECT_EQ(beepsFor([&] { lookAndFeel.playAlertSound(); }), 1);
+    EXPECT_EQ(GetAlertSuppressionCount(), 0);
+    SetAlertBeep(previous);
 }
 } // namespace pryx::test::shared_look_and_feel_details

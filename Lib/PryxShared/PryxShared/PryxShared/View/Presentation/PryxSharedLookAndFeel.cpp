@@ -2,6 +2,7 @@
 
 #include "PryxShared/View/Components/PZCaretComponent.h"
 #include "PryxShared/View/Components/Slider.h"
+#include "PryxShared/View/Presentation/AlertSound.h"
 #include "PryxShared/View/Presentation/Cursors.h"
 #include "PryxShared/View/Presentation/EmbeddedFonts.h"
 
@@ -189,9 +190,12 @@ juce::Path PryxSharedLookAndFeel::getTickShape(float height)
 
 void PryxSharedLookAndFeel::playAlertSound()
 {
-    // Message boxes that must stay silent raise the framework's suppression count; JUCE 7 keeps
-    // none, so the beep always plays.
-    juce::LookAndFeel_V4::playAlertSound();
+    if (GetAlertSuppressionCount() > 0)
+        return;
+    if (const auto& beep = GetAlertBeep())
+        beep();
+    else
+        juce::LookAndFeel_V4::playAlertSound();
 }
 
 void PryxSharedLookAndFeel::DrawKnob(juce::Graphics& g, juce::Rectangle<int> bounds, float sliderPos,
