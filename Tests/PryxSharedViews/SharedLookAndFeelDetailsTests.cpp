@@ -2,6 +2,7 @@
 // extras, the silenced alert beep and scroll bars that hide their drawing.
 #include "GuiTestSupport.h"
 
+#include "PryxShared/View/Components/ComponentProperties.h"
 #include "PryxShared/View/Components/PZCaretComponent.h"
 #include "PryxShared/View/Components/PopupMenu.h"
 #include "PryxShared/View/Presentation/AlertSound.h"
@@ -320,5 +321,26 @@ TEST_F(Details, TheAlertBeepStaysSilentWhileAnyMessageBoxSuppressesIt)
     EXPECT_EQ(beepsFor([&] { lookAndFeel.playAlertSound(); }), 1);
     EXPECT_EQ(GetAlertSuppressionCount(), 0);
     SetAlertBeep(previous);
+}
+
+TEST_F(Details, AScrollBarWithSuppressedDrawingPaintsNothingUntilReleased)
+{
+    juce::ScrollBar bar(true);
+    bar.setBounds(0, 0, 12, 100);
+    bar.setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xff0000ffu));
+    const auto ink = [&](bool over) {
+        const auto image = Paint(12, 100, [&](juce::Graphics& g) {
+            lookAndFeel.drawScrollbar(g, bar, 0, 0, 12, 100, true, 20, 40, over, false);
+        });
+        return Ink(image, 0, 12).first;
+    };
+    EXPECT_FALSE(pz::View::IsScrollBarDrawSuppressed(bar));
+    const std::pair<bool, bool> cases[] = { { false, true }, { true, false }, { false, true } };
+    for (const auto& [suppressed, drawn] : cases)
+    {
+        pz::View::SetScrollBarDrawSuppressed(bar, suppressed);
+        for (const bool over : { false, true })
+            EXPECT_EQ(ink(over) > 0, drawn) << "suppressed " << suppressed << ", over " << over;
+    }
 }
 } // namespace pryx::test::shared_look_and_feel_details

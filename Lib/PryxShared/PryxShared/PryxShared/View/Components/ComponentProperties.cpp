@@ -69,4 +69,19 @@ void SetBoundsWithinLimits(juce::Component& component, juce::Rectangle<int> boun
 {
     component.setBounds(ClampToSizeLimits(component, bounds));
 }
+bool IsScrollBarDrawSuppressed(const juce::ScrollBar& scrollBar)
+{
+    return static_cast<bool>(scrollBar.getProperties().getWithDefault(PropertyIds::scrollBarDrawSuppressed, false));
+}
+
+void SetScrollBarDrawSuppressed(juce::ScrollBar& scrollBar, bool suppressed)
+{
+    if (suppressed == IsScrollBarDrawSuppressed(scrollBar))
+        return;
+    if (suppressed)
+        scrollBar.getProperties().set(PropertyIds::scrollBarDrawSuppressed, true);
+    else
+        scrollBar.getProperties().remove(PropertyIds::scrollBarDrawSuppressed);
+    scrollBar.repaint();
+}
 } // namespace pz::View

@@ -17,6 +17,7 @@ inline const juce::Identifier minWidth { "pryxMinWidth" };
 inline const juce::Identifier minHeight { "pryxMinHeight" };
 inline const juce::Identifier maxWidth { "pryxMaxWidth" };
 inline const juce::Identifier maxHeight { "pryxMaxHeight" };
+inline const juce::Identifier scrollBarDrawSuppressed { "pryxScrollBarDrawSuppressed" };
 } // namespace PropertyIds
 
 struct SizeLimits
@@ -40,6 +41,11 @@ void SetSizeLimits(juce::Component& component, const SizeLimits& limits);
 
 // The size the limits allow for a wanted size; a maximum below the minimum yields the minimum.
 juce::Rectangle<int> ClampToSizeLimits(const juce::Component& component, juce::Rectangle<int> bounds);
+// A scroll bar whose drawing is suppressed paints nothing, though it still scrolls; false after
+// construction.
+bool IsScrollBarDrawSuppressed(const juce::ScrollBar& scrollBar);
+void SetScrollBarDrawSuppressed(juce::ScrollBar& scrollBar, bool suppressed);
+
 // setBounds is not virtual in JUCE: every layout of the framework places its children through this.
 void SetBoundsWithinLimits(juce::Component& component, juce::Rectangle<int> bounds);
 } // namespace pz::View

@@ -1,5 +1,6 @@
 #include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 
+#include "PryxShared/View/Components/ComponentProperties.h"
 #include "PryxShared/View/Components/PZCaretComponent.h"
 #include "PryxShared/View/Components/Slider.h"
 #include "PryxShared/View/Presentation/AlertSound.h"
@@ -150,6 +151,8 @@ void PryxSharedLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& sc
                                           int height, bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
                                           bool isMouseOver, bool isMouseDown)
 {
+    if (IsScrollBarDrawSuppressed(scrollBar))
+        return;
     const auto thumb = isScrollbarVertical ? juce::Rectangle<float>(static_cast<float>(x - 1),
                                                                     static_cast<float>(thumbStartPosition),
                                                                     static_cast<float>(width),
