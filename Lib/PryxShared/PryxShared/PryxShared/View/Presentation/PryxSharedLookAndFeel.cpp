@@ -18,7 +18,6 @@ namespace
 // Shared by every instance: loaded by the first, released by the last.
 struct BuiltInTypeface
 {
-    int instances = 0;
     juce::Typeface::Ptr regular;
     juce::Typeface::Ptr bold;
     std::shared_ptr<juce::Font> defaultFont;
@@ -65,7 +64,8 @@ juce::Colour WithAlphaScaled(juce::Colour colour, float factor)
 PryxSharedLookAndFeel::PryxSharedLookAndFeel()
 {
     auto& shared = GetBuiltInTypeface();
-    if (shared.instances++ == 0)
+    // The instance count already includes this one.
+    if (GetInstanceCount() == 1)
     {
         shared.regular = juce::Typeface::createSystemTypefaceFor(EmbeddedFonts::regular, EmbeddedFonts::regularSize);
         shared.bold = juce::Typeface::createSystemTypefaceFor(EmbeddedFonts::bold, EmbeddedFonts::boldSize);
@@ -82,7 +82,8 @@ PryxSharedLookAndFeel::~PryxSharedLookAndFeel()
 {
     cursors.clear();
     auto& shared = GetBuiltInTypeface();
-    if (--shared.instances == 0)
+    // The count falls only after this body.
+    if (GetInstanceCount() == 1)
     {
         shared.defaultFont = nullptr;
         shared.regular = nullptr;

@@ -5,6 +5,7 @@
 // theme-coloured versions of the framework's widgets. Message thread only.
 #include "PryxShared/View/Components/Button.h"
 #include "PryxShared/View/Components/Panel.h"
+#include "PryxShared/Utils/RefCounted.h"
 #include "PryxShared/View/Presentation/LookAndFeel.h"
 
 #include <map>
@@ -15,7 +16,8 @@ namespace pz::View::Presentation
 class PryxSharedLookAndFeel : public LookAndFeel,
                               public Components::Button::LookAndFeelMethods,
                               public Components::Panel::LookAndFeelMethods,
-                              public Components::FlowLayoutPanelEx::LookAndFeelMethods
+                              public Components::FlowLayoutPanelEx::LookAndFeelMethods,
+                              public pz::Utils::RefCounted<PryxSharedLookAndFeel>
 {
 public:
     PryxSharedLookAndFeel();
