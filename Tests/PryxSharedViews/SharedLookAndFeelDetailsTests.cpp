@@ -50,7 +50,7 @@ public:
     }
     void paintContent(juce::Graphics& g, int width, int height) override
     {
-        g.setColour(juce::Colours::white);
+        g.setColour(findColour(juce::BubbleComponent::backgroundColourId).contrasting());
         g.setFont(GetLookAndFeel().GetDefaultFont());
         g.drawText(text, 0, 0, width, height, juce::Justification::centred, false);
     }
@@ -264,6 +264,32 @@ TEST_F(Details, AMenuItemDrawsItsTextInItsFontStyleAndItsShortcutInItsColour)
     EXPECT_TRUE(CountsAs(styledShortcut, green, 6)) << styledShortcut.toDisplayString(true);
 }
 
+// How far the text's left edge lies further right near its top than near its bottom, in pixels;
+// the text must start with an upright stroke such as "I".
+int Lean(const juce::Image& image, int fromX, int toX)
+{
+    std::vector<int> leftEdges;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = fromX; x < toX; ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 0x40)
+            {
+                leftEdges.push_back(x);
+                break;
+            }
+    if (leftEdges.size() < 4)
+        return 0;
+    return leftEdges[1] - leftEdges[leftEdges.size() - 2];
+}
+
+TEST_F(Details, AnItalicMenuItemLeansToTheRight)
+{
+    juce::PopupMenu::Item plain("Italic Item Text");
+    auto italic = plain;
+    pz::View::Components::SetMenuItemExtras(italic, { nullptr, juce::Font::italic, std::nullopt });
+    EXPECT_EQ(Lean(PaintItem(lookAndFeel, plain), 24, 200), 0);
+    EXPECT_GE(Lean(PaintItem(lookAndFeel, italic), 24, 200), 1);
+}
+
 TEST_F(Details, MenuItemExtrasTravelWithCopiesAndKeepTheItemsOwnCallback)
 {
     struct Counting : juce::PopupMenu::CustomCallback
@@ -342,5 +368,93 @@ TEST_F(Details, AScrollBarWithSuppressedDrawingPaintsNothingUntilReleased)
         for (const bool over : { false, true })
             EXPECT_EQ(ink(over) > 0, drawn) << "suppressed " << suppressed << ", over " << over;
     }
+}
+
+// A bubble pointing at a field, and a menu whose items use every extra.
+class Scene : public juce::Component
+{
+public:
+    Scene() : bubble("Name is required")
+    {
+        setSize(440, 250);
+        field.setBounds(30, 40, 140, 24);
+        addAndMakeVisible(field);
+        bubble.setAllowedPlacement(juce::BubbleComponent::below);
+        addAndMakeVisible(bubble);
+        bubble.setPosition(field.getBounds(), 4, 10);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(findColour(juce::ResizableWindow::backgroundColourId));
+        auto& lookAndFeel = GetLookAndFeel();
+        const juce::Rectangle<int> menuArea(210, 10, 220, 230);
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(menuArea.getPosition());
+            g.setColour(lookAndFeel.findColour(juce::PopupMenu::textColourId).withAlpha(0.3f));
+            lookAndFeel.drawPopupMenuBackground(g, menuArea.getWidth(), menuArea.getHeight());
+        }
+        int y = menuArea.getY() + 2;
+        for (const auto& [item, highlighted] : items)
+        {
+            const int height = item.isSeparator ? 12 : 28;
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin({ menuArea.getX() + 1, y });
+            lookAndFeel.drawPopupMenuItemWithOptions(g, { 0, 0, menuArea.getWidth() - 2, height }, highlighted, item,
+                                                     {});
+            y += height;
+        }
+    }
+
+    std::vector<std::pair<juce::PopupMenu::Item, bool>> items;
+    juce::TextEditor field;
+    TextBubble bubble;
+};
+
+TEST_F(Details, ABubbleAndMenuItemsWithTheirExtrasRenderInTheTheme)
+{
+    lookAndFeel.ApplyTheme();
+    using pz::View::Components::SetMenuItemExtras;
+    const auto icon = [](juce::Colour colour) { return std::shared_ptr<const juce::Drawable>(Square(colour)); };
+    const juce::Colour accent(0xff2f9be8u);
+    Scene scene;
+    const auto add = [&](juce::String text, juce::String shortcut, auto&& edit, bool highlighted = false) {
+        juce::PopupMenu::Item item(text);
+        item.shortcutKeyDescription = shortcut;
+        edit(item);
+        scene.items.emplace_back(std::move(item), highlighted);
+    };
+    add("Cut", "Ctrl+X", [&](auto& item) { item.image = Square(juce::Colours::orange); });
+    add("Paste (second image)", "Ctrl+V", [&](auto& item) { SetMenuItemExtras(item, { icon(accent) }); });
+    add("Bold text", "", [&](auto& item) { SetMenuItemExtras(item, { nullptr, juce::Font::bold }); });
+    add("Italic, ticked", "", [&](auto& item) {
+        item.isTicked = true;
+        SetMenuItemExtras(item, { nullptr, juce::Font::italic });
+    });
+    add("More", "", [&](auto& item) { item.isSeparator = true; });
+    add("Coloured shortcut", "Ctrl+K", [&](auto& item) { SetMenuItemExtras(item, { nullptr, 0, accent }); });
+    add("Highlighted, bold", "F2", [&](auto& item) {
+        SetMenuItemExtras(item, { icon(accent), juce::Font::bold, juce::Colours::yellow });
+    }, true);
+    add("Disabled", "Del", [&](auto& item) {
+        item.isEnabled = false;
+        SetMenuItemExtras(item, { icon(accent) });
+    });
+
+    juce::Image image(juce::Image::ARGB, scene.getWidth(), scene.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        scene.paintEntireComponent(g, true);
+    }
+    WritePng(image, juce::File("/tmp/pryx_bubble_menu.png"));
+
+    // The bubble hangs below the field, filled in its theme colour.
+    const auto bubbleBounds = scene.bubble.getBounds();
+    EXPECT_GE(bubbleBounds.getY(), scene.field.getBottom());
+    const auto fill = scene.bubble.findColour(juce::BubbleComponent::backgroundColourId);
+    EXPECT_TRUE(CountsAs(image.getPixelAt(bubbleBounds.getX() + 6, bubbleBounds.getBottom() - 6), fill, 3));
+    // The second image of the second row shows in its icon square.
+    EXPECT_TRUE(CountsAs(image.getPixelAt(211 + 14, 12 + 28 + 14), accent, 3));
 }
 } // namespace pryx::test::shared_look_and_feel_details

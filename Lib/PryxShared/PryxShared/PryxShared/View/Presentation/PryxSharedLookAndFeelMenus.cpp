@@ -129,6 +129,13 @@ void PryxSharedLookAndFeel::DrawPopupMenuItem(juce::Graphics& g, const juce::Rec
         textArea.removeFromRight(arrowWidth);
     }
     textArea.removeFromRight(juce::jmin(6.0f, textArea.getWidth()));
+    // The built-in typeface has no italic face: italic text is slanted about the row's centre line.
+    juce::Graphics::ScopedSaveState slant(g);
+    if (itemFont.isItalic())
+    {
+        const float cy = textArea.getCentreY();
+        g.addTransform(juce::AffineTransform::shear(-0.2f, 0.0f).translated(0.2f * cy, 0.0f));
+    }
     g.drawText(item.text, textArea, juce::Justification::centredLeft, false);
     if (item.shortcutKeyDescription.isNotEmpty())
     {
