@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -37,21 +38,41 @@ double ModelTicksPerQuarter()
 }
 
 // Pairs note-ons with the following note-off of the same channel and pitch in one pass; a note-on
-// that meets another note-on of its pitch first ends there. Linear, so hostile files stay cheap.
+// that meets another note-on of its pitch first ends there. File readers put note-offs before
+// note-ons of the same tick, so a note that starts and ends on one tick arrives as an unpaired off
+// followed by its on: the two are paired and put back in order, or every export would add an event.
+// Linear, so hostile files stay cheap.
 void MatchNotePairs(juce::MidiMessageSequence& sequence)
 {
-    std::unordered_map<int, juce::MidiMessageSequence::MidiEventHolder*> open;
-    std::vector<std::pair<juce::MidiMessageSequence::MidiEventHolder*, double>> cutShort;
+    using Holder = juce::MidiMessageSequence::MidiEventHolder;
+    std::unordered_map<int, Holder*> open;
+    std::unordered_map<int, std::deque<Holder*>> unpairedOffs; // of the current tick only
+    double unpairedTick = 0.0;
+    std::vector<std::pair<Holder*, double>> cutShort;
     for (int i = 0; i < sequence.getNumEvents(); ++i)
     {
         auto* holder = sequence.getEventPointer(i);
         const auto& m = holder->message;
         if (!m.isNoteOnOrOff())
             continue;
+        if (m.getTimeStamp() != unpairedTick)
+        {
+            unpairedOffs.clear();
+            unpairedTick = m.getTimeStamp();
+        }
         const int key = m.getChannel() * 128 + m.getNoteNumber();
         if (m.isNoteOn())
         {
             holder->noteOffObject = nullptr;
+            if (auto offs = unpairedOffs.find(key); offs != unpairedOffs.end() && !offs->second.empty())
+            {
+                // The off stands earlier in the list: swap the messages so the note-on comes first.
+                auto* earlier = offs->second.front();
+                offs->second.pop_front();
+                std::swap(earlier->message, holder->message);
+                earlier->noteOffObject = holder;
+                continue;
+            }
             if (auto found = open.find(key); found != open.end())
                 cutShort.emplace_back(found->second, m.getTimeStamp());
             open[key] = holder;
@@ -61,6 +82,8 @@ void MatchNotePairs(juce::MidiMessageSequence& sequence)
             found->second->noteOffObject = holder;
             open.erase(found);
         }
+        else
+            unpairedOffs[key].push_back(holder);
     }
     for (auto& [noteOn, time] : cutShort)
     {
@@ -69,12 +92,29 @@ void MatchNotePairs(juce::MidiMessageSequence& sequence)
     }
 }
 
-bool HasStatusByteAsData(const juce::MidiMessage& message)
+// True for a message the reader took leniently from a damaged file: written back, it would read as
+// something else. The reader takes any byte after a channel status as data, finds the end of a
+// system-exclusive message by its F7 rather than its length, and cuts a meta event at the end of
+// its track while keeping the longer length it declares.
+bool IsDamagedMessage(const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
-    if (message.getRawDataSize() < 1 || data[0] < 0x80 || data[0] >= 0xF0)
+    const int size = message.getRawDataSize();
+    const auto isStatus = [](uint8_t b) { return b >= 0x80; };
+    if (size < 1 || data[0] < 0x80)
         return false;
-    return std::any_of(data + 1, data + message.getRawDataSize(), [](uint8_t b) { return b >= 0x80; });
+    if (data[0] == 0xF0)
+        return size < 2 || data[size - 1] != 0xF7 || std::any_of(data + 1, data + size - 1, isStatus);
+    if (data[0] == 0xFF)
+    {
+        if (size < 3)
+            return true;
+        const auto length = juce::MidiMessage::readVariableLengthValue(data + 2, size - 2);
+        return !length.isValid() || 2 + length.bytesUsed + length.value != size;
+    }
+    if (data[0] > 0xF0)
+        return false;
+    return std::any_of(data + 1, data + size, isStatus);
 }
 
 // Takes out End-of-Track events: the file writer ends the track with one of its own, and one
@@ -682,12 +722,11 @@ pz::Result MidiClip::ImportMidiFile(const juce::String& path)
             // Where a track stops is no event of the clip; the export ends its track itself.
             if (message.isEndOfTrackMetaEvent())
                 continue;
-            // The reader takes any byte after a channel status as data; one with its top bit set
-            // is a damaged file, and no strict reader would take it back from an export.
-            if (HasStatusByteAsData(message))
+            // No strict reader would take such a message back from an export.
+            if (IsDamagedMessage(message))
             {
                 pz::Error::LogText(pz::Error::LogLevel::Error, "MIDI file import refused: " + file.getFullPathName().toStdString()
-                                                                   + " has a channel message with a data byte of 128 or more");
+                                                                   + " has a damaged channel, system-exclusive or meta message");
                 pz::Error::LogResult(pz::Result_BadRead, SourcePath, "pryx::MidiClip::ImportMidiFile", __LINE__);
                 return pz::Result_BadRead;
             }

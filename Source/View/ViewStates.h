@@ -5,56 +5,48 @@
 // which waits until the view controller applies it. The views themselves are not built yet, so a
 // state's "view" is its current value; the fields whose meaning belongs to an unbuilt view are
 // kept as the view will read them.
-#include "UlvoPersistObject.h"
+#include "PryxShared/View/Docking/DockingPersistence.h"
+#include "PryxShared/View/Persistence/ViewStatePersistObject.h"
 
 #include <cmath>
 #include <optional>
 
 namespace pryx::View
 {
-// Chunk id, highest version, indexing and log name come from Derived; Value exchanges its fields
-// (all in version 0; later versions add nothing yet) and tests itself.
-template <class Derived, class Value>
-class BasicViewState : public pz::UlvoPersist::UlvoPersistObject<Derived>
+// Value exchanges its fields (all in version 0; later versions add nothing yet) and tests itself;
+// its default-constructed form is the view's default layout. Derived names the chunk in log lines.
+template <class Derived, class Value, uint32_t ChunkId, uint16_t Version, int Indexed>
+class BasicViewState : public pz::View::Persistence::ViewStatePersistObject<Derived, Value, ChunkId, Version, Indexed>
 {
 public:
     using ValueType = Value;
 
-    uint32_t GetChunkId() override { return Derived::ChunkId; }
-    uint16_t GetMaxVersion() override { return Derived::MaxVersion; }
-    bool IsUnindexed() override { return !Derived::Indexed; }
-
-    pz::Result Persist(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx) override
+    void CaptureViewState(Value& state) override { state = current; }
+    void ApplyViewState(const Value& state) override { current = state.IsValid() ? state : Value {}; }
+    pz::Result persistViewState(uint16_t version, pz::UlvoPersist::UlvoPersistDDX& ddx, Value& state) override
     {
-        if (version != 0)
-            return pz::Result_Success;
-        if (ddx.IsSaving())
-        {
-            Value written = current;
-            return written.Exchange(ddx);
-        }
-        Value read = Derived::Default();
-        if (const pz::Result r = read.Exchange(ddx); r != pz::Result_Success)
-            return r;
-        pending = read;
-        return pz::Result_Success;
+        return version == 0 ? state.Exchange(ddx) : pz::Result_Success;
     }
 
-    // The pending value when there is one and it passes its test, otherwise the default, becomes
-    // the current one; the pending holder is emptied.
+    // The record a load left when it passes its test, otherwise the default, becomes the current
+    // value; the record is dropped.
     void ApplyPendingOrDefault()
     {
-        current = pending.has_value() && pending->IsValid() ? *pending : Derived::Default();
-        pending.reset();
+        if (!this->ApplyPersistedViewState())
+            current = Value {};
+        this->ReleasePersistedViewState();
     }
 
-    const std::optional<Value>& GetPending() const noexcept { return pending; }
+    std::optional<Value> GetPending() const
+    {
+        const Value* pending = this->GetPersistedViewState();
+        return pending != nullptr ? std::optional<Value>(*pending) : std::nullopt;
+    }
     const Value& GetCurrent() const noexcept { return current; }
     void SetCurrent(const Value& value) { current = value; }
 
 private:
-    std::optional<Value> pending;
-    Value current = Derived::Default();
+    Value current {};
 };
 
 // A state without fields of its own yet: the chunk is written empty and read as valid.
@@ -66,26 +58,23 @@ struct EmptyViewStateValue
 };
 
 #define PRYX_EMPTY_VIEW_STATE(ClassName, LogName, Code, Version, IsIndexed)                      \
-    class ClassName final : public BasicViewState<ClassName, EmptyViewStateValue>                 \
+    class ClassName final                                                                        \
+        : public BasicViewState<ClassName, EmptyViewStateValue, pz::UlvoPersist::MakeChunkId(Code), Version, IsIndexed> \
     {                                                                                            \
     public:                                                                                      \
         static constexpr const char* PersistClassName = LogName;                                 \
-        static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId(Code);                   \
-        static constexpr uint16_t MaxVersion = Version;                                          \
-        static constexpr bool Indexed = IsIndexed;                                               \
-        static EmptyViewStateValue Default() { return {}; }                                      \
     };
 
-PRYX_EMPTY_VIEW_STATE(MainComponentViewState, "pryx::View::MainComponent", "mnci", 0, true)
-PRYX_EMPTY_VIEW_STATE(TimelinePaneViewState, "pryx::View::PryxViewStatePersistObject<pryx::View::TimelinePane>", "tlvw", 1, false)
-PRYX_EMPTY_VIEW_STATE(PianoRollViewControllerState, "pryx::View::PryxViewStatePersistObject<pryx::View::PRVController>", "prvx", 2, false)
-PRYX_EMPTY_VIEW_STATE(PRVFrameViewState, "pryx::View::PRVFrame", "civw", 0, true)
-PRYX_EMPTY_VIEW_STATE(PianoRollViewViewState, "pryx::View::PianoRollView", "prvw", 0, true)
-PRYX_EMPTY_VIEW_STATE(PRVEventPaneViewState, "pryx::View::PRVEventPane", "prve", 0, true)
-PRYX_EMPTY_VIEW_STATE(AudioClipEditorFrameViewState, "pryx::View::AudioClipEditorFrame", "acfv", 0, true)
-PRYX_EMPTY_VIEW_STATE(AudioClipEditorViewState, "pryx::View::AudioClipEditor", "aciv", 0, true)
-PRYX_EMPTY_VIEW_STATE(TrackEditorFrameViewState, "pryx::View::TrackEditorFrame", "tivw", 0, true)
-PRYX_EMPTY_VIEW_STATE(TrackEditorViewState, "pryx::View::TrackEditor", "rmns", 0, true)
+PRYX_EMPTY_VIEW_STATE(MainComponentViewState, "pryx::View::MainComponent", "mnci", 0, 1)
+PRYX_EMPTY_VIEW_STATE(TimelinePaneViewState, "pryx::View::PryxViewStatePersistObject<pryx::View::TimelinePane>", "tlvw", 1, 0)
+PRYX_EMPTY_VIEW_STATE(PianoRollViewControllerState, "pryx::View::PryxViewStatePersistObject<pryx::View::PRVController>", "prvx", 2, 0)
+PRYX_EMPTY_VIEW_STATE(PRVFrameViewState, "pryx::View::PRVFrame", "civw", 0, 1)
+PRYX_EMPTY_VIEW_STATE(PianoRollViewViewState, "pryx::View::PianoRollView", "prvw", 0, 1)
+PRYX_EMPTY_VIEW_STATE(PRVEventPaneViewState, "pryx::View::PRVEventPane", "prve", 0, 1)
+PRYX_EMPTY_VIEW_STATE(AudioClipEditorFrameViewState, "pryx::View::AudioClipEditorFrame", "acfv", 0, 1)
+PRYX_EMPTY_VIEW_STATE(AudioClipEditorViewState, "pryx::View::AudioClipEditor", "aciv", 0, 1)
+PRYX_EMPTY_VIEW_STATE(TrackEditorFrameViewState, "pryx::View::TrackEditorFrame", "tivw", 0, 1)
+PRYX_EMPTY_VIEW_STATE(TrackEditorViewState, "pryx::View::TrackEditor", "rmns", 0, 1)
 #undef PRYX_EMPTY_VIEW_STATE
 
 // Which page the side panel shows.
@@ -97,14 +86,11 @@ struct SidePanelValue
     bool operator==(const SidePanelValue&) const = default;
 };
 
-class SidePanelViewState final : public BasicViewState<SidePanelViewState, SidePanelValue>
+class SidePanelViewState final
+    : public BasicViewState<SidePanelViewState, SidePanelValue, pz::UlvoPersist::MakeChunkId("spvi"), 0, 1>
 {
 public:
     static constexpr const char* PersistClassName = "pryx::View::SidePanelView";
-    static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId("spvi");
-    static constexpr uint16_t MaxVersion = 0;
-    static constexpr bool Indexed = true;
-    static SidePanelValue Default() { return {}; }
 };
 
 // The tracks view's layout: the header width, three panes (shown, size), a flag, the row height,
@@ -163,14 +149,11 @@ struct TracksViewValue
     bool operator==(const TracksViewValue&) const = default;
 };
 
-class TracksViewViewState final : public BasicViewState<TracksViewViewState, TracksViewValue>
+class TracksViewViewState final
+    : public BasicViewState<TracksViewViewState, TracksViewValue, pz::UlvoPersist::MakeChunkId("trvw"), 1, 1>
 {
 public:
     static constexpr const char* PersistClassName = "pryx::View::TracksView";
-    static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId("trvw");
-    static constexpr uint16_t MaxVersion = 1;
-    static constexpr bool Indexed = true;
-    static TracksViewValue Default() { return {}; }
 };
 
 // Where the lyrics prompter sits in its frame.
@@ -182,41 +165,35 @@ struct LyricsPrompterFrameValue
     bool operator==(const LyricsPrompterFrameValue&) const = default;
 };
 
-class LyricsPrompterFrameViewState final : public BasicViewState<LyricsPrompterFrameViewState, LyricsPrompterFrameValue>
+class LyricsPrompterFrameViewState final
+    : public BasicViewState<LyricsPrompterFrameViewState, LyricsPrompterFrameValue, pz::UlvoPersist::MakeChunkId("lvvw"), 0, 1>
 {
 public:
     static constexpr const char* PersistClassName = "pryx::View::LyricsPrompterFrame";
-    static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId("lvvw");
-    static constexpr uint16_t MaxVersion = 0;
-    static constexpr bool Indexed = true;
-    static LyricsPrompterFrameValue Default() { return {}; }
 };
-} // namespace pryx::View
 
-namespace pz::View::Docking
-{
-// The main docking container's layout: its dock entries. This build docks nothing, so a layout
-// that lists entries cannot be applied and the empty default replaces it.
+// The main docking container's layout, kept here until the main component has its container: the
+// "dcnt" chunk with one "dkin" record per docked view. Nothing checks the records against views
+// yet; a container skips the type ids it does not know when it applies them.
 struct DockingLayoutValue
 {
-    int32_t entryCount = 0;
-    pz::Result Exchange(pz::UlvoPersist::UlvoPersistDDX& ddx) { return ddx.Xfer(entryCount); }
-    bool IsValid() const { return entryCount == 0; }
+    pz::View::Docking::DockingContainerViewState layout;
+    pz::Result Exchange(pz::UlvoPersist::UlvoPersistDDX& ddx)
+    {
+        return pz::View::Docking::ExchangeDockingLayout(0, ddx, layout);
+    }
+    bool IsValid() const { return true; }
     bool operator==(const DockingLayoutValue&) const = default;
 };
 
-class DockingContainerViewState final
-    : public pryx::View::BasicViewState<DockingContainerViewState, DockingLayoutValue>
+class DockingLayoutViewState final
+    : public BasicViewState<DockingLayoutViewState, DockingLayoutValue, pz::View::Docking::DockingLayoutChunkId,
+                            pz::View::Docking::DockingLayoutVersion, 1>
 {
 public:
-    static constexpr const char* PersistClassName
-        = "pz::View::Persistence::PryxViewStatePersistObject<pz::View::Docking::DockingContainer>";
-    static constexpr uint32_t ChunkId = pz::UlvoPersist::MakeChunkId("dcnt");
-    static constexpr uint16_t MaxVersion = 0;
-    static constexpr bool Indexed = true;
-    static DockingLayoutValue Default() { return {}; }
+    static constexpr const char* PersistClassName = pz::View::Docking::DockingLayoutPersistClassName;
 };
-} // namespace pz::View::Docking
+} // namespace pryx::View
 
 namespace pryx::View
 {
@@ -225,7 +202,7 @@ namespace pryx::View
 struct ViewStates
 {
     MainComponentViewState mainComponent;
-    pz::View::Docking::DockingContainerViewState docking;
+    DockingLayoutViewState docking;
     SidePanelViewState sidePanel;
     TracksViewViewState tracksView;
     TimelinePaneViewState tracksTimeline;

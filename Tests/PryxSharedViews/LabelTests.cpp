@@ -242,6 +242,8 @@ struct FrameworkDrawing : juce::LookAndFeel_V2
 {
     explicit FrameworkDrawing(juce::LookAndFeel& typefaceSource) : source(typefaceSource) {}
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override { return source.getTypefaceForFont(font); }
+    // The shared look and feel lifts label text by two pixels; the drawing itself must match.
+    juce::BorderSize<int> getLabelBorderSize(juce::Label& label) override { return source.getLabelBorderSize(label); }
     juce::LookAndFeel& source;
 };
 

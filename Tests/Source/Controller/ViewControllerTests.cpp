@@ -61,9 +61,20 @@ pryx::View::TracksViewValue SomeTracksLayout()
     return value;
 }
 
+pryx::View::DockingLayoutValue SomeDockingLayout()
+{
+    pryx::View::DockingLayoutValue value;
+    value.layout.dockInfos.emplace_back(juce::Uuid("0123456789abcdef0123456789abcdef"), 1, 1, true,
+                                        juce::Rectangle<int>(0, 40, 300, 600));
+    value.layout.dockInfos.emplace_back(juce::Uuid("fedcba9876543210fedcba9876543210"), 4, 2, false,
+                                        juce::Rectangle<int>(0, 0, 800, 200));
+    return value;
+}
+
 // Gives every state with fields a value other than its default.
 void ChangeLayout(pryx::View::ViewStates& states)
 {
+    states.docking.SetCurrent(SomeDockingLayout());
     states.sidePanel.SetCurrent({ 3 });
     states.tracksView.SetCurrent(SomeTracksLayout());
     states.lyricsPrompterFrame.SetCurrent({ 0.25 });
@@ -74,7 +85,7 @@ void ExpectDefaultLayout(pryx::View::ViewStates& states)
     EXPECT_EQ(states.sidePanel.GetCurrent(), pryx::View::SidePanelValue {});
     EXPECT_EQ(states.tracksView.GetCurrent(), pryx::View::TracksViewValue {});
     EXPECT_EQ(states.lyricsPrompterFrame.GetCurrent(), pryx::View::LyricsPrompterFrameValue {});
-    EXPECT_EQ(states.docking.GetCurrent(), pz::View::Docking::DockingLayoutValue {});
+    EXPECT_EQ(states.docking.GetCurrent(), pryx::View::DockingLayoutValue {});
 }
 
 // A chunk written by hand: id, version and body bytes.
@@ -146,6 +157,7 @@ TEST_F(ViewControllerTest, TheLayoutComesBackWithTheProjectAndClearsTheModifiedM
     EXPECT_EQ(loaded.sidePanel.GetCurrent().page, 3);
     EXPECT_EQ(loaded.tracksView.GetCurrent(), SomeTracksLayout());
     EXPECT_EQ(loaded.lyricsPrompterFrame.GetCurrent().position, 0.25);
+    EXPECT_EQ(loaded.docking.GetCurrent(), SomeDockingLayout());
     EXPECT_FALSE(loaded.tracksView.GetPending().has_value());
 }
 
@@ -164,6 +176,19 @@ TEST_F(ViewControllerTest, ALoadKeepsTheDefaultLayoutForMissingOldRejectedOrDama
         bool consumed;              // the load steps over what was written
         bool sidePanelRead;         // the side panel's layout (third state) was taken
         bool tracksViewRead;        // the tracks view's layout (fourth state) was taken
+        bool dockingRead = false;   // the docking layout (second state) was taken
+    };
+    // The good file with the n-th occurrence of a chunk id changed.
+    const auto damageChunkId = [&](const char (&code)[5], int occurrence) {
+        std::vector<uint8_t> bytes = good;
+        const uint32_t id = pz::UlvoPersist::MakeChunkId(code);
+        for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+            if (std::memcmp(bytes.data() + i, &id, 4) == 0 && occurrence-- == 0)
+            {
+                bytes[i] ^= 0xff;
+                break;
+            }
+        return bytes;
     };
     const std::vector<Case> cases = {
         { "no chunk at all", [](UlvoMemoryStream&) {}, false, false, false },
@@ -181,21 +206,21 @@ TEST_F(ViewControllerTest, ALoadKeepsTheDefaultLayoutForMissingOldRejectedOrDama
               views->GetViewStates().tracksView.SetCurrent(bad);
               Save(*views, s);
           },
-          true, true, false },
+          true, true, false, true },
         { "a damaged side-panel state ends the read there",
           [&](UlvoMemoryStream& s) {
-              std::vector<uint8_t> bytes = good;
               // The third state's chunk id no longer matches.
-              const uint32_t spvi = pz::UlvoPersist::MakeChunkId("spvi");
-              for (size_t i = 0; i + 4 <= bytes.size(); ++i)
-                  if (std::memcmp(bytes.data() + i, &spvi, 4) == 0)
-                  {
-                      bytes[i] ^= 0xff;
-                      break;
-                  }
+              const auto bytes = damageChunkId("spvi", 0);
               s.Write(bytes.data(), bytes.size());
           },
-          true, false, false },
+          true, false, false, true },
+        { "a damaged docking record costs only the docking layout",
+          [&](UlvoMemoryStream& s) {
+              const auto bytes = damageChunkId("dkin", 1);
+              s.Write(bytes.data(), bytes.size());
+          },
+          true, true, true },
+        { "an intact file", [&](UlvoMemoryStream& s) { s.Write(good.data(), good.size()); }, true, true, true, true },
     };
 
     for (const auto& c : cases)
@@ -218,6 +243,7 @@ TEST_F(ViewControllerTest, ALoadKeepsTheDefaultLayoutForMissingOldRejectedOrDama
         }
         EXPECT_EQ(states.sidePanel.GetCurrent(), c.sidePanelRead ? pryx::View::SidePanelValue { 3 } : pryx::View::SidePanelValue {});
         EXPECT_EQ(states.tracksView.GetCurrent(), c.tracksViewRead ? SomeTracksLayout() : pryx::View::TracksViewValue {});
+        EXPECT_EQ(states.docking.GetCurrent(), c.dockingRead ? SomeDockingLayout() : pryx::View::DockingLayoutValue {});
     }
 }
 

@@ -703,6 +703,74 @@ TEST_F(MidiClipFileTest, ImportBoundsEventTimesAndDropsEndOfTrack)
     }
 }
 
+// Readers put a note-off before a note-on at the same tick, so a note that starts and ends at one
+// tick comes back as an orphan off followed by a note-on; each export must read back unchanged.
+TEST_F(MidiClipFileTest, NotesStartingAndEndingOnOneTickSurviveRepeatedRoundTrips)
+{
+    juce::MidiMessageSequence track;
+    auto add = [&track](int status, int key, double tick) { track.addEvent(juce::MidiMessage(status, key, status >= 0x90 ? 100 : 0, tick)); };
+    add(0x90, 60, 0.0), add(0x80, 60, 0.0); // alone at its tick
+    add(0x90, 62, 0.0), add(0x80, 62, 0.0), add(0x90, 62, 0.0), add(0x80, 62, 0.0); // twice at one tick
+    add(0x90, 64, 0.0), add(0x80, 64, 480.0), add(0x90, 64, 480.0), add(0x80, 64, 480.0); // right after a held note
+    add(0x90, 65, 240.0), add(0x90, 65, 240.0), add(0x80, 65, 240.0), add(0x80, 65, 240.0); // two ons, then two offs
+    add(0x91, 60, 960.0), add(0x81, 60, 960.0); // same key on another channel
+    const auto source = Write("zero.mid", MidiFileBytes({ track }, 480));
+
+    MidiClip clip;
+    ASSERT_EQ(clip.ImportMidiFile(source.getFullPathName()), pz::Result_Success);
+    ASSERT_NE(clip.GetEventCollection(), nullptr);
+    const auto firstContents = ContentsOf(clip);
+    EXPECT_EQ(firstContents.size(), static_cast<size_t>(track.getNumEvents()));
+    EXPECT_EQ(clip.GetEventCollection()->getNoteCount(), 8);
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const auto target = folder.getChildFile("pass" + juce::String(pass) + ".mid");
+        ASSERT_TRUE(clip.ExportMidiFile(target.getFullPathName())) << pass;
+        const auto exported = ReadWithMido(target);
+        ASSERT_EQ(exported.failure, "") << pass;
+        EXPECT_EQ(ContentsOf(exported), ContentsOf(ReadWithMido(source))) << pass;
+        MidiClip again;
+        ASSERT_EQ(again.ImportMidiFile(target.getFullPathName()), pz::Result_Success) << pass;
+        EXPECT_EQ(ContentsOf(again), firstContents) << pass;
+        EXPECT_EQ(again.GetEventCollection()->getNoteCount(), 8) << pass;
+    }
+}
+
+// Whatever the import keeps must read back the same after an export; a file the reader only takes
+// leniently (a system-exclusive message cut off by the end of its track, say) is refused instead.
+TEST_F(MidiClipFileTest, ImportKeepsOnlyWhatItsExportReadsBack)
+{
+    juce::MidiMessageSequence track;
+    const uint8_t sysex[] = { 0x7E, 0x7F, 0x09, 0x01 };
+    track.addEvent(juce::MidiMessage::createSysExMessage(sysex, sizeof(sysex)), 0.0);
+    track.addEvent(juce::MidiMessage(0x90, 60, 100, 10.0));
+    track.addEvent(juce::MidiMessage(0x80, 60, 0, 20.0));
+    struct Case
+    {
+        juce::File file;
+        bool accepted;
+    };
+    const std::vector<Case> cases { { Write("sysex.mid", MidiFileBytes({ track }, 96)), true },
+                                    { Fixture("smf-sysex-with-inner-end-byte.mid"), false },
+                                    { Fixture("smf-meta-longer-than-its-track.mid"), false } };
+    for (const auto& c : cases)
+    {
+        const auto name = c.file.getFileName();
+        MidiClip clip;
+        const auto result = clip.ImportMidiFile(c.file.getFullPathName());
+        ASSERT_EQ(result == pz::Result_Success, c.accepted) << name;
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(ContentsOf(clip).size(), 3u) << name;
+        const auto target = folder.getChildFile("out.mid");
+        ASSERT_TRUE(clip.ExportMidiFile(target.getFullPathName())) << name;
+        MidiClip again;
+        ASSERT_EQ(again.ImportMidiFile(target.getFullPathName()), pz::Result_Success) << name;
+        EXPECT_EQ(ContentsOf(again), ContentsOf(clip)) << name;
+    }
+}
+
 TEST_F(MidiClipFileTest, ExportEndsTheTrackOnceOrRefusesTimesItCannotWrite)
 {
     // Clip times at 960 ticks per quarter, the clip's own resolution: one tick is 10^6 micro-ticks.

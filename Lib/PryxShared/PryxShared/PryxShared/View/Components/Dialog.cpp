@@ -1,5 +1,7 @@
 #include "PryxShared/View/Components/Dialog.h"
 
+#include <array>
+
 #include "PryxShared/Platform/OwnedWindow.h"
 #include "PryxShared/View/Components/ComponentProperties.h"
 #include "PryxShared/View/Components/PryxComponent.h"
@@ -143,10 +145,19 @@ void Dialog::ShowAsync(std::optional<DialogParent> parent, const juce::String& t
         nativeParent = NativeHandleOf(*centreAround);
     }
 
-    auto limits = content != nullptr ? GetSizeLimits(*content) : SizeLimits();
+    // Plain ints: GCC's release build cannot see that the optionals are set here.
+    std::array<int, 4> resizeLimits {};
+    bool hasResizeLimits = false;
+    if (content != nullptr)
+        if (const auto limits = GetSizeLimits(*content); limits.IsComplete())
+        {
+            resizeLimits = { limits.minWidth.value_or(0), limits.minHeight.value_or(0), limits.maxWidth.value_or(0),
+                             limits.maxHeight.value_or(0) };
+            hasResizeLimits = true;
+        }
     auto* dialog = new Dialog(centreAround, title, std::move(content), resizable, lookAndFeel);
-    if (resizable && limits.IsComplete())
-        dialog->setResizeLimits(*limits.minWidth, *limits.minHeight, *limits.maxWidth, *limits.maxHeight);
+    if (resizable && hasResizeLimits)
+        dialog->setResizeLimits(resizeLimits[0], resizeLimits[1], resizeLimits[2], resizeLimits[3]);
 
     AddToDesktop(*dialog, dialog->getDesktopWindowStyleFlags(), nativeParent);
     dialog->enterModalState(true, juce::ModalCallbackFunction::create([done = std::move(completion)](int result) {

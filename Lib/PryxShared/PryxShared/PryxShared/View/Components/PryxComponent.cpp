@@ -88,4 +88,7 @@ template class PryxComponentT<juce::Component>;
 template class PryxComponentT<juce::DocumentWindow>;
 template class PryxComponentT<juce::TableListBox>;
 template class PryxComponentT<juce::Label>;
+template class PryxComponentT<juce::TabbedComponent>;
+template class PryxComponentT<juce::ToolbarItemComponent>;
+template class PryxComponentT<juce::PopupMenu::CustomComponent>;
 } // namespace pz::View

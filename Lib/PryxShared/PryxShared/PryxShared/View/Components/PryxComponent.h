@@ -176,4 +176,8 @@ extern template class PryxComponentT<juce::Component>;
 extern template class PryxComponentT<juce::DocumentWindow>;
 extern template class PryxComponentT<juce::TableListBox>;
 extern template class PryxComponentT<juce::Label>;
+extern template class PryxComponentT<juce::TabbedComponent>;
+// After its own initialisation the toolbar item lets the button move its shortcut key listener.
+extern template class PryxComponentT<juce::ToolbarItemComponent>;
+extern template class PryxComponentT<juce::PopupMenu::CustomComponent>;
 } // namespace pz::View

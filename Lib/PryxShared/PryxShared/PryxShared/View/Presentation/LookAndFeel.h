@@ -56,6 +56,34 @@ public:
     virtual int32_t GetConnectedEdges() const = 0;
 };
 
+// What a knob that carries a value model hands to the knob painter.
+class IStyledValue
+{
+public:
+    virtual ~IStyledValue() = default;
+    virtual std::optional<int32_t> GetStyleId() const = 0;
+    virtual int32_t GetState() const = 0;
+    // The value's position in its range, 0 to 1.
+    virtual double GetProportion() const = 0;
+    virtual bool IsBipolar() const = 0;
+    // True turns the sweep counter-clockwise; unset is clockwise.
+    virtual std::optional<bool> GetDirection() const = 0;
+    virtual juce::Rectangle<float> GetBounds() const = 0;
+};
+
+// What a slider that carries an item model hands to the linear-slider painter.
+class IStyledSliderItem
+{
+public:
+    virtual ~IStyledSliderItem() = default;
+    virtual juce::Drawable* GetIcon() const = 0;
+    virtual int32_t GetState() const = 0;
+    virtual std::optional<int32_t> GetStyleId() const = 0;
+    // Unset falls back to the slider's title and its text for the current value.
+    virtual std::optional<juce::String> GetLabelText() const = 0;
+    virtual std::optional<juce::String> GetValueText() const = 0;
+};
+
 class LookAndFeel : public juce::LookAndFeel_V4, public Components::Label::LookAndFeelMethods
 {
 public:
@@ -145,6 +173,50 @@ public:
     juce::Label* createComboBoxTextBox(juce::ComboBox& box) override;
     // Marks a styled combo box's text box as drawn by its owner, which repaints when editing ends.
     void initPZComboBoxTextBox(juce::ComboBox& box, juce::Label& label);
+
+    // Check boxes and radio buttons (CheckBoxPainting.cpp): a state picture tinted with the
+    // style's foreground, then the texts. Variant 4 shows a check box as mixed, variant 2 as on.
+    virtual void DrawCheckBox(juce::Graphics& g, const Utils::IDpi& dpi, juce::Rectangle<float> bounds,
+                              const juce::String& text, const juce::String& secondaryText,
+                              std::optional<int32_t> styleId, int32_t state);
+    // The button's text as second text; style 1003 when the button has no style id.
+    virtual void DrawCheckBoxButton(juce::Graphics& g, const Utils::IDpi& dpi, juce::Button& button,
+                                    juce::Rectangle<float> bounds);
+    virtual void DrawCheckBoxItem(juce::Graphics& g, const Utils::IDpi& dpi, const IStyledItem& control,
+                                  juce::Rectangle<float> bounds);
+    virtual void DrawRadioButton(juce::Graphics& g, const Utils::IDpi& dpi, juce::Rectangle<float> bounds,
+                                 const juce::String& text, const juce::String& secondaryText,
+                                 std::optional<int32_t> styleId, int32_t state);
+    // Style 1004 when the button has no style id.
+    virtual void DrawRadioButtonButton(juce::Graphics& g, const Utils::IDpi& dpi, juce::Button& button,
+                                       juce::Rectangle<float> bounds);
+    virtual void DrawRadioButtonItem(juce::Graphics& g, const Utils::IDpi& dpi, const IStyledItem& item,
+                                     juce::Rectangle<float> bounds);
+
+    // Styled knobs and linear sliders (SliderPainting.cpp). Angles in degrees, 0 pointing up and
+    // growing clockwise; either one unset sweeps from 210 to 510 degrees.
+    virtual void DrawStyledKnob(juce::Graphics& g, const Utils::IDpi& dpi, std::optional<int32_t> styleId,
+                                int32_t state, juce::Rectangle<float> bounds, double proportion, bool bipolar,
+                                std::optional<float> startDegrees, std::optional<float> endDegrees,
+                                bool counterClockwise);
+    virtual void DrawStyledKnob(juce::Graphics& g, const Utils::IDpi& dpi, const IStyledValue& model,
+                                juce::Rectangle<float> bounds);
+    virtual void DrawStyledKnob(juce::Graphics& g, const Utils::IDpi& dpi, const IStyledValue& model);
+    // Sliders without a style id keep the framework's drawing.
+    void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                          float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                          juce::Slider& slider) override;
+    // A shared slider's increment/decrement buttons carry its own texts.
+    juce::Button* createSliderButton(juce::Slider& slider, bool isIncrement) override;
+    // A styled linear bar's text box draws nothing: the bar draws the value itself.
+    juce::Label* createSliderTextBox(juce::Slider& slider) override;
+    // The track, fill and marker parts are the style's variants 1, 2 and 4. Texts and icon change
+    // colour where the fill passes under them.
+    void DrawStyledLinearSlider(juce::Graphics& g, const Utils::IDpi& dpi, std::optional<int32_t> styleId,
+                                int32_t state, juce::Rectangle<float> bounds, double proportion,
+                                juce::Drawable* icon, const juce::String& labelText,
+                                const juce::String& shortLabelText, const juce::String& valueText,
+                                std::optional<juce::Colour> textColour);
 
     static void DrawStyledBorder(juce::Graphics& g, const Utils::IDpi& dpi, juce::Rectangle<float> bounds,
                                  std::optional<int32_t> shape, std::optional<StyleBorder> borderWidths,

@@ -406,6 +406,12 @@ void AddViewRows(TableBuilder& t, bool buttonBackgrounds, bool faderTrackFill)
         for (int32_t id = range.first; id <= range.last; ++id)
             t.P(id, 10000 + 2 * ((id / 2) % 4) + (id % 2));
 
+    // A knob's value arc and a slider bar's fill mark the value: the accent, with its foreground
+    // for the text the fill passes under.
+    t.P(4074, 10008);
+    t.P(4344, 10008);
+    t.P(4345, 10009);
+
     // The catalogue's elements.
     t.P(4002, 10000);
     t.P(4003, 10008);
