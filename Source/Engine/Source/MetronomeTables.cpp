@@ -42,9 +42,11 @@ void putLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
         out.push_back((uint8_t)((value >> (8 * i)) & 0xff));
 }
 
+// Byte by byte like putLE: GCC 12 at -O3 misreads a range insert after reserve() as an overflow.
 void putTag(std::vector<uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back((uint8_t)tag[i]);
 }
 
 // A plain RIFF WAVE file: "fmt " (PCM, 2 channels, 44.1 kHz) and "data".

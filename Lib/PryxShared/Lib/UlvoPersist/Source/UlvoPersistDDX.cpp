@@ -164,7 +164,7 @@ Result UlvoPersistDDX::Xfer(UlvoPersistStream* child)
         return Result_Error;
     if (child == nullptr)
         return Result_Param;
-    auto* hooks = dynamic_cast<IUlvoPersist*>(child);
+    auto* hooks = child->GetPersistHooks();
     if (hooks != nullptr)
         ULVO_RETURN_IF_FAILED(hooks->OnPersistBegin(*this), SourcePath, XferName);
     if (saving)

@@ -31,6 +31,7 @@ public:
 
     Result OnPersistBegin(UlvoPersistDDX&) override { return Result_Success; }
     Result OnPersistEnd(UlvoPersistDDX&) override { return Result_Success; }
+    IUlvoPersist* GetPersistHooks() final { return this; }
 
 protected:
     // The qualified class name used in log lines.

@@ -1,6 +1,7 @@
 #include "UlvoPersistStream.h"
 
 #include "IPersistTOC.h"
+#include "UlvoPersistObject.h"
 
 #include <cstring>
 
@@ -353,5 +354,10 @@ Result UlvoPersistStream::Measure(uint64_t* size)
     }
     *size = total;
     return Result_Success;
+}
+
+IUlvoPersist* UlvoPersistStream::GetPersistHooks()
+{
+    return dynamic_cast<IUlvoPersist*>(this);
 }
 } // namespace pz::UlvoPersist

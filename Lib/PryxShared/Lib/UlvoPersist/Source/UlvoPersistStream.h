@@ -11,6 +11,8 @@
 
 namespace pz::UlvoPersist
 {
+class IUlvoPersist;
+
 // A four-character code; the first character is the most significant byte, so on disk (little-endian)
 // the characters appear reversed.
 constexpr uint32_t MakeChunkId(const char (&code)[5]) noexcept
@@ -59,6 +61,9 @@ public:
     virtual uint16_t GetMaxVersion() { return 0; }
     virtual uint16_t GetMinVersion() { return 0; }
     virtual uint32_t GetChunkId() { return MakeChunkId("null"); }
+    // The begin and end hooks a parent's Xfer calls, if this object has them. Saves a cross-cast
+    // for every child chunk.
+    virtual IUlvoPersist* GetPersistHooks();
 
     virtual Result LoadSchema(uint32_t chunkId, uint16_t version, IBasicStream* stream, uint64_t bodySize) = 0;
     virtual Result SaveSchema(uint32_t chunkId, uint16_t version, IBasicStream* stream, uint64_t* written, bool clearModified) = 0;
