@@ -300,10 +300,7 @@ TEST_F(PickerClicks, Screenshot)
     if (dir.isNotEmpty())
     {
         const auto image = window->createComponentSnapshot({ 0, 0, 220, 60 }, true, 4.0f);
-        juce::FileOutputStream out(juce::File(dir).getChildFile("colour-picker.png"));
-        out.setPosition(0);
-        out.truncate();
-        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+        EXPECT_TRUE(gui_test::WritePng(image, juce::File(dir).getChildFile("colour-picker.png")));
     }
     window->removeChildComponent(&picker);
 }

@@ -288,10 +288,7 @@ TEST_F(WidgetPanelTest, WidgetsDrawInTheDefaultTheme)
     const auto image = window->createComponentSnapshot(window->getLocalBounds());
     if (const auto folder = juce::SystemStats::getEnvironmentVariable("PRYX_SCREENSHOT_DIR", {}); folder.isNotEmpty())
     {
-        juce::FileOutputStream out(juce::File(folder).getChildFile("widgets.png"));
-        out.setPosition(0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream(image, out);
+        gui_test::WritePng(image, juce::File(folder).getChildFile("widgets.png"));
     }
 
     // The chosen item's picture sits after the caption, in its own colour.

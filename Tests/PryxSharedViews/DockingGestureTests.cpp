@@ -316,11 +316,7 @@ TEST_F(DockingGestures, PaintsThemedFramesAndAFloatingWindow)
         g.drawImageAt(main, mainAt.x, mainAt.y);
         g.drawImageAt(other, otherAt.x, otherAt.y);
     }
-    juce::File png("/tmp/pryx-docking.png");
-    png.deleteFile();
-    juce::FileOutputStream out(png);
-    ASSERT_TRUE(out.openedOk());
-    juce::PNGImageFormat().writeImageToStream(picture, out);
+    ASSERT_TRUE(gui_test::WritePng(picture, juce::File("/tmp/pryx-docking.png")));
 
     // The Left frame's last column is the divider; its title bar has the frame background.
     const auto divider = pz::View::Presentation::FindThemeColour(lookAndFeel, 3);

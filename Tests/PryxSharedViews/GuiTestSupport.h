@@ -6,11 +6,38 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 namespace gui_test
 {
+// An image of the given size that `paint` draws into.
+template <typename Painter>
+juce::Image Paint(int width, int height, Painter&& paint)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    paint(g);
+    return image;
+}
+
+// Whether a pixel shows the expected colour, within a tolerance per channel for antialiasing.
+inline bool CountsAs(juce::Colour pixel, juce::Colour expected, int tolerance = 2)
+{
+    const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+    return near(pixel.getRed(), expected.getRed()) && near(pixel.getGreen(), expected.getGreen())
+           && near(pixel.getBlue(), expected.getBlue()) && near(pixel.getAlpha(), expected.getAlpha());
+}
+
+// Replaces the file with the image as a PNG, for looking at what a test drew.
+inline bool WritePng(const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
 inline void Pump(int milliseconds = 30)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);

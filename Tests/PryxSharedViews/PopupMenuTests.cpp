@@ -267,9 +267,6 @@ TEST_F(PopupMenuEntries, FullMenuScreenshot)
     if (dir.isEmpty())
         return;
     const auto image = menuWindow->createComponentSnapshot(menuWindow->getLocalBounds());
-    juce::FileOutputStream out(juce::File(dir).getChildFile("popup-menu.png"));
-    out.setPosition(0);
-    out.truncate();
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    ASSERT_TRUE(gui_test::WritePng(image, juce::File(dir).getChildFile("popup-menu.png")));
 }
 } // namespace pryx::test::popup_menu

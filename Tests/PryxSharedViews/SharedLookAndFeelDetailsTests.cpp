@@ -14,28 +14,10 @@ namespace pryx::test::shared_look_and_feel_details
 {
 using namespace pz::View::Presentation;
 
-template <typename Painter>
-juce::Image Paint(int width, int height, Painter&& paint)
-{
-    juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    juce::Graphics g(image);
-    paint(g);
-    return image;
-}
+using gui_test::CountsAs;
+using gui_test::Paint;
 
-bool CountsAs(juce::Colour pixel, juce::Colour expected, int tolerance = 2)
-{
-    const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
-    return near(pixel.getRed(), expected.getRed()) && near(pixel.getGreen(), expected.getGreen())
-           && near(pixel.getBlue(), expected.getBlue()) && near(pixel.getAlpha(), expected.getAlpha());
-}
-
-void WritePng(const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat().writeImageToStream(image, out);
-}
+using gui_test::WritePng;
 
 // A bubble with a fixed content size and one line of text.
 class TextBubble : public juce::BubbleComponent

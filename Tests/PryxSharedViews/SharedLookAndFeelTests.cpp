@@ -24,21 +24,8 @@ juce::Image Snapshot(juce::Component& component)
     return image;
 }
 
-template <typename Painter>
-juce::Image Paint(int width, int height, Painter&& paint)
-{
-    juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    juce::Graphics g(image);
-    paint(g);
-    return image;
-}
-
-bool CountsAs(juce::Colour pixel, juce::Colour expected, int tolerance = 2)
-{
-    const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
-    return near(pixel.getRed(), expected.getRed()) && near(pixel.getGreen(), expected.getGreen())
-           && near(pixel.getBlue(), expected.getBlue()) && near(pixel.getAlpha(), expected.getAlpha());
-}
+using gui_test::CountsAs;
+using gui_test::Paint;
 
 // The most opaque pixel: its colour (unpremultiplied) is what was drawn, whatever the coverage.
 juce::Colour Strongest(const juce::Image& image)
@@ -381,11 +368,7 @@ TEST_F(SharedLookAndFeel, TheGalleryDrawsEveryIconKindInTheThemeColours)
     lookAndFeel.ApplyTheme();
     Gallery gallery;
     const auto image = Snapshot(gallery);
-    juce::File("/tmp/pryx_buttons.png").deleteFile();
-    {
-        juce::FileOutputStream out(juce::File("/tmp/pryx_buttons.png"));
-        juce::PNGImageFormat().writeImageToStream(image, out);
-    }
+    gui_test::WritePng(image, juce::File("/tmp/pryx_buttons.png"));
     // Every icon and text button draws its icon or words in the text colour of its state.
     for (const auto& button : gallery.buttons)
     {

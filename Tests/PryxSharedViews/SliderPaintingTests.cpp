@@ -1,5 +1,6 @@
 // Styled knobs and linear sliders: sweep angles, value arcs, fills and texts that change colour under
 // the fill.
+#include "GuiTestSupport.h"
 #include "PryxShared/View/Components/ComponentProperties.h"
 #include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 
@@ -77,10 +78,7 @@ protected:
     template <typename Draw>
     static juce::Image Paint(int w, int h, Draw&& draw)
     {
-        juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-        juce::Graphics g(image);
-        draw(g);
-        return image;
+        return gui_test::Paint(w, h, std::forward<Draw>(draw));
     }
 
     // A 100 x 100 knob: centre (50, 50), radius 50.

@@ -146,11 +146,7 @@ protected:
         const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("pryx_gallery");
         folder.createDirectory();
         for (const auto& file : { folder.getChildFile(name), juce::File("/tmp").getChildFile(name) })
-        {
-            file.deleteFile();
-            juce::FileOutputStream out(file);
-            juce::PNGImageFormat().writeImageToStream(image, out);
-        }
+            gui_test::WritePng(image, file);
     }
 
     std::unique_ptr<ViewGallery> view;
