@@ -34,4 +34,5 @@ void FitContent(juce::Viewport& viewport, int fitMode)
 } // namespace ViewportDetail
 
 template class Viewport<juce::Component, 0>;
+template class Viewport<FlowLayoutPanel, 2>;
 } // namespace pz::View::Components

@@ -4,6 +4,7 @@
 // listeners when its view position changes and when its horizontal scroll bar is pressed or
 // released, and hands pinch gestures to its owner. Message thread only.
 #include "PryxShared/Utils/Broadcaster.h"
+#include "PryxShared/View/Components/FlowLayoutPanel.h"
 #include "PryxShared/View/Components/SyncedViewport.h"
 
 #include <functional>
@@ -76,4 +77,6 @@ private:
 };
 
 extern template class Viewport<juce::Component, 0>;
+// The width of its flow layout panel follows the visible width.
+extern template class Viewport<FlowLayoutPanel, 2>;
 } // namespace pz::View::Components
