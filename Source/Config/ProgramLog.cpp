@@ -110,6 +110,36 @@ void WriteDropping(pz::Error::LogLevel level, const char* text) noexcept
     else
         Pending().Push(level, text);
 }
+// The program's log file. JUCE's file logger also echoes every line to the console in debug
+// builds; the program's log stays in its file in every build.
+class ProgramFileLogger final : public juce::Logger
+{
+public:
+    ProgramFileLogger(const juce::File& logFile, const juce::String& welcome, juce::int64 maxBytesAtStart) : file(logFile)
+    {
+        if (maxBytesAtStart >= 0)
+            juce::FileLogger::trimFileSize(file, maxBytesAtStart);
+        if (! file.exists())
+            file.create(); // makes the parent folders
+        juce::String banner;
+        banner << juce::newLine << "**********************************************************" << juce::newLine << welcome
+               << juce::newLine << "Log started: " << juce::Time::getCurrentTime().toString(true, true) << juce::newLine;
+        logMessage(banner);
+    }
+
+    const juce::File& getLogFile() const noexcept { return file; }
+
+    void logMessage(const juce::String& message) override
+    {
+        const juce::ScopedLock sl(lock);
+        juce::FileOutputStream out(file, 256);
+        out << message << juce::newLine;
+    }
+
+private:
+    const juce::File file;
+    juce::CriticalSection lock;
+};
 } // namespace
 
 bool Start(IAppConfig& config, const juce::String& welcome)
@@ -124,7 +154,7 @@ bool Start(IAppConfig& config, const juce::String& welcome)
     if (! juce::File::isAbsolutePath(path))
         return false;
 
-    auto logger = std::make_unique<juce::FileLogger>(juce::File(path), welcome, kMaxLogBytesAtStart);
+    auto logger = std::make_unique<ProgramFileLogger>(juce::File(path), welcome, kMaxLogBytesAtStart);
     if (! logger->getLogFile().existsAsFile())
         return false;
 
