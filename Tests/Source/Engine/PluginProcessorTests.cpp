@@ -161,10 +161,24 @@ TEST_F(PluginProcessorTest, IsKindSixAndPreparedAtTheEngineSetup)
     EXPECT_EQ(fake.preparedBlock, 128);
 }
 
+// Channel counts rather than channel sets: GCC 12's release build warns, wrongly, on copying a table of
+// channel sets.
+struct RoutingBuses
+{
+    int channels; // of the main input and output
+    bool sidechain;
+
+    FakeLayout Layout() const
+    {
+        const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        return { set, set, sidechain };
+    }
+};
+
 struct RoutingCase
 {
     const char* name;
-    FakeLayout layout;
+    RoutingBuses buses;
     bool sidechainOn;
     int blockChannels;
     // What the plug-in receives per work channel, as the block channel it comes from (-1 silence,
@@ -177,22 +191,22 @@ struct RoutingCase
 TEST_F(PluginProcessorTest, RoutesBusesToAndFromTheBlock)
 {
     const auto mono = juce::AudioChannelSet::mono();
-    const auto stereo = juce::AudioChannelSet::stereo();
     const std::vector<RoutingCase> cases = {
-        { "stereo effect", { stereo, stereo, false }, false, 2, { 0, 1 }, { 0, 1 } },
-        { "mono in and out", { mono, mono, false }, false, 2, { -2 }, { 0, 0 } },
-        { "side-chain on, four channels", { stereo, stereo, true }, true, 4, { 0, 1, 2, 3 }, { 0, 1, -1, -1 } },
+        { "stereo effect", { 2, false }, false, 2, { 0, 1 }, { 0, 1 } },
+        { "mono in and out", { 1, false }, false, 2, { -2 }, { 0, 0 } },
+        { "side-chain on, four channels", { 2, true }, true, 4, { 0, 1, 2, 3 }, { 0, 1, -1, -1 } },
         // The side-chain reads past the block's channels: it gets silence.
-        { "side-chain on, two channels", { stereo, stereo, true }, true, 2, { 0, 1, -1, -1 }, { 0, 1 } },
-        { "side-chain off", { stereo, stereo, true }, false, 4, { 0, 1 }, { 0, 1, -1, -1 } },
+        { "side-chain on, two channels", { 2, true }, true, 2, { 0, 1, -1, -1 }, { 0, 1 } },
+        { "side-chain off", { 2, true }, false, 4, { 0, 1 }, { 0, 1, -1, -1 } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         processor = std::make_unique<PluginProcessor>(engine);
-        auto& fake = Install(c.layout);
+        const auto layoutOfCase = c.buses.Layout();
+        auto& fake = Install(layoutOfCase);
         // Mono buses that support stereo become stereo; keep this fake's mono buses mono.
-        if (c.layout.mainIn == mono)
+        if (layoutOfCase.mainIn == mono)
         {
             auto layout = fake.getBusesLayout();
             layout.inputBuses.getReference(0) = mono;
@@ -200,7 +214,7 @@ TEST_F(PluginProcessorTest, RoutesBusesToAndFromTheBlock)
             ASSERT_TRUE(fake.setBusesLayout(layout));
             processor->PrepareInstance();
         }
-        EXPECT_EQ(processor->HasSidechain(), c.layout.sidechain);
+        EXPECT_EQ(processor->HasSidechain(), c.buses.sidechain);
         EXPECT_FALSE(processor->IsSidechainEnabled());
         if (c.sidechainOn)
             processor->SetSidechainEnabled(true);
