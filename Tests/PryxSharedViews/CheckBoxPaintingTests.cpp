@@ -1,4 +1,5 @@
 // Check boxes and radio buttons: which picture a state word shows, and in which colour.
+#include "GuiTestSupport.h"
 #include "PryxShared/View/Components/ComponentProperties.h"
 #include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 
@@ -46,16 +47,9 @@ juce::Point<int> PicturePixel(float px, float py)
     return { static_cast<int>(px * scale), static_cast<int>(22.5f + py * scale) };
 }
 
-class CheckBoxPaintingTest : public testing::Test
+class CheckBoxPaintingTest : public gui_test::InstalledLookAndFeelTest<CheckBoxLookAndFeel>
 {
 protected:
-    void SetUp() override
-    {
-        lookAndFeel.SetDefaultColourScheme();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
     template <typename Draw>
     juce::Image Paint(Draw&& draw)
     {
@@ -67,7 +61,6 @@ protected:
 
     juce::Colour At(const juce::Image& image, juce::Point<int> p) { return image.getPixelAt(p.x, p.y); }
 
-    CheckBoxLookAndFeel lookAndFeel;
 };
 
 struct PictureCase

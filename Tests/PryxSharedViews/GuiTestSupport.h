@@ -120,4 +120,19 @@ protected:
 
     pz::View::Presentation::PryxSharedLookAndFeel lookAndFeel;
 };
+
+// Paints with a test's own look and feel on the default colour scheme, installed for the test only.
+template <typename LookAndFeelType>
+class InstalledLookAndFeelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        lookAndFeel.SetDefaultColourScheme();
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    }
+    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+
+    LookAndFeelType lookAndFeel;
+};
 } // namespace gui_test

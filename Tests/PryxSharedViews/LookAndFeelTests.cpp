@@ -1,5 +1,6 @@
 // The base and shared look and feel: style resolution, state-adjusted colours, the theme colour
 // table and the accessors views reach the look and feel through.
+#include "GuiTestSupport.h"
 #include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 #include "PryxShared/View/Presentation/Themes/ColorScheme.h"
 
@@ -36,17 +37,9 @@ public:
 };
 
 // Installs the look and feel before components are made and removes it after.
-class LookAndFeelTest : public testing::Test
+class LookAndFeelTest : public gui_test::InstalledLookAndFeelTest<TestLookAndFeel>
 {
 protected:
-    void SetUp() override
-    {
-        lookAndFeel.SetDefaultColourScheme();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
-    TestLookAndFeel lookAndFeel;
 };
 
 struct ResolveCase

@@ -65,16 +65,9 @@ public:
     }
 };
 
-class SliderPaintingTest : public testing::Test
+class SliderPaintingTest : public gui_test::InstalledLookAndFeelTest<SliderLookAndFeel>
 {
 protected:
-    void SetUp() override
-    {
-        lookAndFeel.SetDefaultColourScheme();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
     template <typename Draw>
     static juce::Image Paint(int w, int h, Draw&& draw)
     {
@@ -112,7 +105,6 @@ protected:
         return false;
     }
 
-    SliderLookAndFeel lookAndFeel;
 };
 
 struct SweepCase

@@ -1,4 +1,5 @@
 // The styled painters: borders, shapes, icon sizes and the areas text is laid into.
+#include "GuiTestSupport.h"
 #include "PryxShared/View/Presentation/PryxSharedLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -142,17 +143,9 @@ public:
     }
 };
 
-class StyledControlTest : public testing::Test
+class StyledControlTest : public gui_test::InstalledLookAndFeelTest<PaintingLookAndFeel>
 {
 protected:
-    void SetUp() override
-    {
-        lookAndFeel.SetDefaultColourScheme();
-        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
-    PaintingLookAndFeel lookAndFeel;
 };
 
 TEST_F(StyledControlTest, BorderWidthsCountOnlyWhileTheBorderShows)
