@@ -307,6 +307,8 @@ TEST_F(DeviceManagerTest, DeviceBlocksWithoutARunningEngineAreSilent)
     EngineController engine(nullptr);
     DeviceManager::SetNullDeviceTypeEnabled(true);
     ASSERT_EQ(devices.Initialize(), pz::Result_Success);
+    // The null device's own thread would run blocks beside the ones driven here.
+    devices.GetAudioDeviceManager()->removeAudioCallback(&devices);
 
     juce::AudioBuffer<float> in(1, 32), out(2, 32);
     in.clear();
