@@ -107,6 +107,8 @@ std::string ApiClient::GetUserId() const
 // The client sends no requests yet, so none can be active or queued.
 bool ApiClient::IsRequestInProgress() const { return false; }
 
+ApiClient::RequestStatus ApiClient::RequestGenreList(std::string&) const { return RequestStatus::Offline; }
+
 void ApiClient::SetAbortRequests(bool abort) { abortRequests = abort; }
 
 void ApiClient::AddLoginStateListener(IZBAPILoginStateListener* listener)

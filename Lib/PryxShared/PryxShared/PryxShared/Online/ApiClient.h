@@ -79,6 +79,15 @@ public:
     void SetUserId(const std::string& id);
     std::string GetUserId() const;
 
+    enum class RequestStatus
+    {
+        Ok = 0,
+        Offline = 1,
+    };
+    // The service's current genre list as JSON text. No requests are made yet, so it answers
+    // Offline and leaves json alone.
+    RequestStatus RequestGenreList(std::string& json) const;
+
     // True while a request is active or queued.
     bool IsRequestInProgress() const;
     // Turning it on cancels and forgets every active request; the client is then shutting down.

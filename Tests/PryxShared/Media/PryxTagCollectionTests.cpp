@@ -1,0 +1,168 @@
+// The JSON tag collection: label order without regard to case, the file it writes and reads back,
+// and which changes are announced.
+#include "../TestFolders.h"
+
+#include "PryxShared/Media/PryxTagCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pryx::test::tag_collection
+{
+using pz::Media::ETagCollectionNotificationHint;
+using pz::Media::PryxTagCollection;
+
+// Records what the collection announces, on the broadcasting thread.
+class Recorder : public pz::Utils::Listener<ETagCollectionNotificationHint>
+{
+public:
+    explicit Recorder(PryxTagCollection& collection) { StartListening(&collection); }
+    std::vector<std::pair<ETagCollectionNotificationHint, juce::Uuid>> heard;
+
+protected:
+    void onNotification(const pz::Utils::Notification<ETagCollectionNotificationHint>& n) override
+    {
+        heard.emplace_back(n.hint, std::any_cast<juce::Uuid>(n.data));
+    }
+};
+
+std::vector<juce::String> Labels(const PryxTagCollection& collection)
+{
+    std::vector<juce::String> labels;
+    for (const auto& tag : collection.GetTags())
+        labels.push_back(tag.label);
+    return labels;
+}
+
+TEST(TagLabelOrder, LowersAsciiLettersAndPutsPrefixesFirst)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool aFirst;
+    };
+    const Case cases[] = {
+        { "Alpha", "alpha2", true }, { "alpha2", "beta", true }, { "beta", "Alpha", false },
+        { "9lives", "apple", true }, { "_under", "apple", true }, { "Drums", "drums", false },
+        { "drums", "Drums", false }, { "", "a", true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pz::Media::CompareTagLabels(juce::String::fromUTF8(c.a), juce::String::fromUTF8(c.b)), c.aFirst)
+            << c.a << " / " << c.b;
+}
+
+class TagCollectionTest : public testing::Test
+{
+protected:
+    juce::File folder = pryx_test::FreshFolder("tag_collection");
+    juce::File file = folder.getChildFile("ProjectTags.json");
+    PryxTagCollection collection { "ProjectTags", file };
+};
+
+TEST_F(TagCollectionTest, SavedFileListsTagsInLabelOrderAndEndsWithNul)
+{
+    const auto beta = collection.AddTag("beta", 0xff00ff00u);
+    collection.AddTag("Alpha", 0xff33affeu);
+    ASSERT_FALSE(beta.isNull());
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+    ASSERT_GT(bytes.getSize(), 2u);
+    EXPECT_EQ(static_cast<const char*>(bytes.getData())[bytes.getSize() - 1], '\0');
+    EXPECT_EQ(static_cast<const char*>(bytes.getData())[bytes.getSize() - 2], '}');
+
+    PryxTagCollection reread("x", file);
+    ASSERT_TRUE(reread.LoadFromFile().wasOk());
+    EXPECT_EQ(reread.GetName(), "ProjectTags");
+    EXPECT_EQ(Labels(reread), (std::vector<juce::String> { "Alpha", "beta" }));
+    const auto loaded = reread.FindTagById(beta);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->colour, 0xff00ff00u);
+    EXPECT_TRUE(loaded->visible);
+    EXPECT_FALSE(loaded->builtIn);
+}
+
+TEST_F(TagCollectionTest, AddingAnExistingLabelInOtherCaseReturnsItsIdSilently)
+{
+    const auto drums = collection.AddTag("Drums", 0xff000000u);
+    Recorder recorder(collection);
+    EXPECT_EQ(collection.AddTag("DRUMS", 0xffffffffu), drums);
+    EXPECT_TRUE(collection.AddTag("", 0xffffffffu).isNull());
+    EXPECT_TRUE(recorder.heard.empty());
+    EXPECT_EQ(collection.GetTags().size(), 1u);
+}
+
+TEST_F(TagCollectionTest, UnknownIdsFailWithTagNotFound)
+{
+    Recorder recorder(collection);
+    const juce::Uuid unknown;
+    EXPECT_EQ(collection.RenameTag(unknown, "x").getErrorMessage(), "Tag not found");
+    EXPECT_EQ(collection.SetTagColour(unknown, 0xff000000u).getErrorMessage(), "Tag not found");
+    EXPECT_EQ(collection.RemoveTag(unknown).getErrorMessage(), "Tag not found");
+    EXPECT_EQ(collection.RemoveTag(PryxTagCollection::FavouritesTagId).getErrorMessage(), "Tag not found");
+    // Rename and recolour still announce the id; remove does not.
+    ASSERT_EQ(recorder.heard.size(), 2u);
+    EXPECT_EQ(recorder.heard[0].first, ETagCollectionNotificationHint::TagChanged);
+    EXPECT_EQ(recorder.heard[0].second, unknown);
+    EXPECT_EQ(collection.GetTagLabel(unknown), "");
+}
+
+TEST_F(TagCollectionTest, RenameMovesTheTagAndEveryChangeIsAnnounced)
+{
+    const auto zulu = collection.AddTag("zulu", 0xff000000u);
+    collection.AddTag("mike", 0xff000000u);
+    Recorder recorder(collection);
+
+    ASSERT_TRUE(collection.RenameTag(zulu, "Alpha").wasOk());
+    EXPECT_EQ(Labels(collection), (std::vector<juce::String> { "Alpha", "mike" }));
+    ASSERT_TRUE(collection.RemoveTag(zulu).wasOk());
+    EXPECT_EQ(Labels(collection), (std::vector<juce::String> { "mike" }));
+
+    PryxTagCollection reread("x", file);
+    reread.LoadFromFile();
+    EXPECT_EQ(Labels(reread), (std::vector<juce::String> { "mike" }));
+    ASSERT_EQ(recorder.heard.size(), 2u);
+    EXPECT_EQ(recorder.heard[0].first, ETagCollectionNotificationHint::TagChanged);
+    EXPECT_EQ(recorder.heard[1].first, ETagCollectionNotificationHint::TagRemoved);
+}
+
+TEST_F(TagCollectionTest, FavouritesTagIsFoundButNeverSaved)
+{
+    EXPECT_EQ(collection.FindTagByName(juce::String::charToString(static_cast<juce::juce_wchar>(0x2b50))),
+              std::optional<juce::Uuid>(PryxTagCollection::FavouritesTagId));
+    ASSERT_TRUE(collection.RenameTag(PryxTagCollection::FavouritesTagId, "Stars").wasOk());
+    EXPECT_EQ(collection.GetTagLabel(PryxTagCollection::FavouritesTagId), "Stars");
+    EXPECT_FALSE(file.exists());
+    EXPECT_TRUE(collection.GetTags().empty());
+}
+
+TEST_F(TagCollectionTest, LoadingSkipsBadEntriesAndRepeatedLabels)
+{
+    const auto document = juce::JSON::parse(R"({"name":"Tags","tags":[
+        {"id":"0123456789abcdef0123456789abcdef","label":"Keys","color":"ff112233"},
+        {"id":"1123456789abcdef0123456789abcdef","label":"KEYS","color":"ff445566"},
+        {"id":"2123456789abcdef0123456789abcdef","label":"NoColour"},
+        {"id":"3123456789abcdef0123456789abcdef","label":"Bass","color":"ff000000","visible":false}],
+        "recentlyUsed":[]})");
+    ASSERT_TRUE(collection.LoadFromVar(document).wasOk());
+    EXPECT_EQ(Labels(collection), (std::vector<juce::String> { "Bass", "Keys" }));
+    EXPECT_EQ(collection.GetTags()[1].colour, 0xff112233u);
+    EXPECT_FALSE(collection.GetTags()[0].visible);
+
+    PryxTagCollection unnamed("x", file);
+    EXPECT_TRUE(unnamed.LoadFromVar(juce::JSON::parse(R"({"name":"","tags":[]})")).failed());
+    EXPECT_EQ(unnamed.GetName(), "x");
+}
+
+TEST_F(TagCollectionTest, AFailedWriteLeavesTheOldFileAlone)
+{
+    collection.AddTag("kept", 0xff000000u);
+    const auto before = file.loadFileAsString();
+    // A folder where the file should be cannot be replaced.
+    PryxTagCollection blocked("ProjectTags", folder);
+    EXPECT_EQ(blocked.WriteToFile().getErrorMessage(), "PryxTagCollection: WriteToFile failed");
+    EXPECT_EQ(file.loadFileAsString(), before);
+}
+} // namespace pryx::test::tag_collection
