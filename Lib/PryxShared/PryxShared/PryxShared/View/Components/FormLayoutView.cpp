@@ -154,6 +154,8 @@ int FormLayoutView::GetContentHeight() const
 void FormLayoutView::resized()
 {
     viewport.setBounds(getLocalBounds());
+    // Size the content first so the viewport knows whether a scroll bar takes part of the width.
+    content.setSize(viewport.getMaximumVisibleWidth(), GetContentHeight());
     const int width = viewport.getMaximumVisibleWidth();
     int y = 0;
     for (const auto& section : sections)
