@@ -135,6 +135,8 @@ public:
 
 TEST_F(FormRowWindowTest, ImageRowEditButtonShowsOnHoverAndOpensThePicker)
 {
+    // The hover check also asks where the real pointer is: park it away from the row.
+    juce::Desktop::setMousePosition({ 1000, 700 });
     CountingImageRow row;
     Show(row, { 0, 0, 400, 100 });
     auto& edit = row.GetEditButton();
