@@ -49,10 +49,13 @@ constexpr int minimumLaneHeight = 36;
 ViewController::ViewController(PryxController& ownerController)
     : owner(ownerController), viewStates(std::make_unique<View::ViewStates>())
 {
+    // Questions and file choosers sit over the main window while there is one.
+    SetUserPromptParent([this]() -> juce::Component* { return mainWindow.get(); });
 }
 
 ViewController::~ViewController()
 {
+    SetUserPromptParent({});
     // A bubble still fading out is a window of the desktop's animator; it must go while the
     // display is still open, not when JUCE shuts the desktop down.
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)

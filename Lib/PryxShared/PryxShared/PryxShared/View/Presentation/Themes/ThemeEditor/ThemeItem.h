@@ -4,7 +4,7 @@
 // Items keep no colours; every read and write goes to the colour scheme. Message thread only.
 #include "PryxShared/Utils/Broadcaster.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <optional>
@@ -72,6 +72,17 @@ public:
     bool SetColour(std::optional<juce::Colour> colour, bool notify);
     bool SetColourAndBroadcast(std::optional<juce::Colour> colour);
     void BroadcastChanged();
+
+    // Colour items: Copy, Paste, Swap, Reset, Highlight; groups: Reset. The actions reach the open
+    // editor (IThemeEditor::GetCurrent) when they need to apply.
+    void addContextMenuItems(juce::PopupMenu& menu) const;
+    // The menu above at the mouse, in the editor's look.
+    void ShowContextMenu();
+    // Flashes the colour white and black across the application (blocks for 200 ms), then puts
+    // it back without marking the theme changed. Needs an open editor.
+    void Highlight();
+    // The 16 x 16 swatch of the tree: the item's colour, or up to four of its leaves.
+    static void PaintSwatch(juce::Graphics& g, const ThemeItem& item, juce::Rectangle<float> area);
 
     int32_t GetKind() const noexcept { return kind; }
     int32_t GetId() const noexcept { return id; }

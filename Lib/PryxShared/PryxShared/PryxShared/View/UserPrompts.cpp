@@ -1,8 +1,4 @@
-#include "Controller/UserPrompts.h"
-
-#include "Controller/PryxAccessors.h"
-#include "Controller/ViewController.h"
-#include "View/MainWindow.h"
+#include "PryxShared/View/UserPrompts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,10 +12,16 @@ std::shared_ptr<IUserPrompts>& InstalledPrompts()
     return prompts;
 }
 
+std::function<juce::Component*()>& ParentProvider()
+{
+    static std::function<juce::Component*()> provider;
+    return provider;
+}
+
 juce::Component* PromptParent()
 {
-    auto* views = GetViewController();
-    return views != nullptr ? views->GetMainWindow() : nullptr;
+    auto& provider = ParentProvider();
+    return provider ? provider() : nullptr;
 }
 
 juce::File Choose(const juce::String& title, const juce::File& start, const juce::String& patterns, int flags)
@@ -90,6 +92,8 @@ IUserPrompts& GetUserPrompts()
 }
 
 void SetUserPrompts(std::shared_ptr<IUserPrompts> prompts) { InstalledPrompts() = std::move(prompts); }
+
+void SetUserPromptParent(std::function<juce::Component*()> parent) { ParentProvider() = std::move(parent); }
 
 ScopedUserPrompts::ScopedUserPrompts(std::shared_ptr<IUserPrompts> prompts) : previous(InstalledPrompts())
 {
