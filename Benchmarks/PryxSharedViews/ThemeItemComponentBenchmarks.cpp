@@ -19,12 +19,10 @@ void BM_BuildAllColourGrids(benchmark::State& state)
     PryxSharedLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     {
-        auto& root = Themes::ColorScheme::GetRootItem();
         std::vector<ThemeItem*> groups { Themes::ColorScheme::FindPaletteGroup() };
         for (const auto& child : Themes::ColorScheme::FindUiElementGroup()->GetChildren())
             if (child->GetKind() == ThemeItem::Group)
                 groups.push_back(child.get());
-        benchmark::DoNotOptimize(root);
         juce::Image image(juce::Image::ARGB, 700, 1000, true, juce::SoftwareImageType());
         for (auto _ : state)
         {
