@@ -10,6 +10,7 @@
 #include "Notifications/AppNotificationController.h"
 #include "PryxShared/Platform/ProcessSignals.h"
 #include "PryxShared/Platform/SingleInstance.h"
+#include "PryxShared/View/Utils/CommandManager.h"
 #include "View/MainComponent.h"
 
 #include <atomic>
@@ -47,6 +48,7 @@ PryxApplication::~PryxApplication()
         controller->Shutdown();
     commandLineOptions.Clear();
     controller.reset();
+    pz::View::SetCommandManager(nullptr);
     commandManager.reset();
     // The accessors must never hand out a destroyed application.
     if (theApplication == this)
@@ -76,8 +78,11 @@ void PryxApplication::initialise(const juce::String&)
     if (auto* config = GetAppConfig())
         ProgramLog::Start(*config, getApplicationName() + " " + getApplicationVersion());
 
+    pz::View::SetCommandManager(nullptr);
     commandManager.reset();
     commandManager = std::make_unique<PryxCommandManager>();
+    // Shared views (a dialog's help button) trigger commands through it.
+    pz::View::SetCommandManager(commandManager.get());
     // The framework's quit command with its default key; this object serves it when nothing else does.
     juce::ApplicationCommandInfo quitInfo(QuitCommandId);
     juce::JUCEApplication::getCommandInfo(QuitCommandId, quitInfo);

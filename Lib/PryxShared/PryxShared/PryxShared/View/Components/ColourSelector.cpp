@@ -227,7 +227,8 @@ public:
                 if (auto* editor = label.getCurrentTextEditor())
                     editor->setInputRestrictions(ShowsAlpha() ? 8 : 6, "1234567890ABCDEFabcdef");
             };
-            label.onEditorHide = [this] {
+            // Not onEditorHide: the label runs it before it takes the editor's text.
+            label.onTextChange = [this] {
                 const juce::Colour typed(static_cast<juce::uint32>(label.getText().getHexValue32()));
                 if (typed != shown)
                     owner.SetCurrentColour(typed, juce::sendNotification);

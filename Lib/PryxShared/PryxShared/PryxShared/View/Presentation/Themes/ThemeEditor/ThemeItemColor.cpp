@@ -1,5 +1,6 @@
 #include "PryxShared/View/Presentation/Themes/ThemeEditor/ThemeItemColor.h"
 
+#include "PryxShared/View/Components/CallOutBox.h"
 #include "PryxShared/View/Components/ColourSelector.h"
 #include "PryxShared/View/Presentation/DrawTransparencyCheckerboard.h"
 #include "PryxShared/View/Presentation/ImageCache.h"
@@ -188,7 +189,8 @@ void ThemeItemColor::OpenSelector()
     content->addChangeListener(this);
     selector = content.get();
 
-    auto& box = juce::CallOutBox::launchAsynchronously(std::move(content), getScreenBounds(), nullptr);
+    // The program's box: it ignores the tail of the click that opened it and owns the selector.
+    auto& box = pz::View::Components::CallOutBox::LaunchAsynchronously(std::move(content), getScreenBounds(), nullptr);
     if (editor != nullptr && &box.getLookAndFeel() != &editor->GetEditorLookAndFeel())
         box.setLookAndFeel(&editor->GetEditorLookAndFeel());
 }

@@ -40,6 +40,7 @@ public:
     const ThemeItemSwatchButton& GetResetButton() const noexcept { return *resetButton; }
     const ThemeItemSwatchButton& GetWarningButton() const noexcept { return *warningButton; }
     ThemeItemSwatchButton& GetResetButton() noexcept { return *resetButton; }
+    ThemeItemSwatchButton& GetWarningButton() noexcept { return *warningButton; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -122,9 +122,12 @@ void ThemeItemColorGroup::resized()
     grid.rowGap = juce::Grid::Px(Gap);
 
     int line = 1;
+    int lastLine = 1;
     for (const auto& column : columns)
     {
         const int span = SpanOf(column);
+        if (!column.empty())
+            lastLine = line + span;
         for (size_t r = 0; r < column.size(); ++r)
         {
             auto& cell = *column[r];
@@ -139,8 +142,8 @@ void ThemeItemColorGroup::resized()
         line += span;
     }
 
-    // Spans wider than one column can reach past the declared count; never let the grid guess.
-    const int templateColumns = std::max(columnSpan, line - 1);
+    // A wide nested grid can push cells past the declared count; never let the grid guess.
+    const int templateColumns = std::max(columnSpan, lastLine - 1);
     for (int i = 0; i < templateColumns; ++i)
         grid.templateColumns.add(juce::Grid::TrackInfo(juce::Grid::Fr(1)));
     for (const int height : LayoutRowHeights())
