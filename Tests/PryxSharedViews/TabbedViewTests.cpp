@@ -189,6 +189,28 @@ TEST_F(TabbedViews, TheColumnFillsTheHeightOnlyWhileItsTabsFit)
     }
 }
 
+TEST_F(TabbedViews, ATooLongTabColumnScrollsWithTheWheel)
+{
+    juce::Array<juce::var> groups;
+    for (int i = 0; i < 20; ++i)
+        groups.add(Describe("{\"name\":\"Tab " + juce::String(i) + "\"}"));
+    auto* description = new juce::DynamicObject();
+    description->setProperty("groups", groups);
+    auto window = gui_test::MakeTopLevel({ 20, 20, 400, 300 });
+    Pages view { juce::var(description) };
+    window->addAndMakeVisible(view);
+    view.setBounds(window->getLocalBounds());
+    gui_test::ShowOnDesktop(*window);
+    gui_test::Pump();
+
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -1.0f;
+    window->getPeer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, { 60.0f, 100.0f },
+                                        juce::Time::currentTimeMillis(), wheel);
+    EXPECT_GT(view.GetTabListViewport().getViewPositionY(), 0);
+    EXPECT_FALSE(view.GetTabListViewport().getVerticalScrollBar().isVisible());
+}
+
 TEST_F(TabbedViews, NarrowViewsSqueezeTheGapTheMarginAndThePageInThatOrder)
 {
     struct Case
