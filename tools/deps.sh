@@ -13,6 +13,7 @@ default_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsecret-1-dev
   fst-dev libfftw3-dev libzita-convolver-dev dragonfly-reverb-vst zam-plugins lsp-plugins-vst
   xvfb xauth python3-mido fonts-inter
+  xdg-utils
 )
 [ $# -gt 0 ] && packages=("$@") || packages=("${default_packages[@]}")
 missing=()

@@ -15,6 +15,9 @@ public:
     void Close() { closed = true; }
     bool IsClosed() const noexcept { return closed; }
 
+    // The piano roll's edit state; -1 while it edits nothing (always, until the piano roll exists).
+    int GetStateValue() const noexcept { return -1; }
+
     // The pending state when it passes its test, otherwise the default.
     void ApplyViewState() { viewState.ApplyPendingOrDefault(); }
     PianoRollViewControllerState& GetViewState() noexcept { return viewState; }

@@ -96,6 +96,8 @@ public:
     void resized() override;
     void childBoundsChanged(juce::Component* child) override;
     bool OnMouseUp(const juce::MouseEvent& e) override;
+    // Accessibility clients see a group titled like the panel, expandable, with a toggle action.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 protected:
     // The steps of onInit after a subclass has made its header and content.
