@@ -112,6 +112,11 @@ Button::~Button()
     onCornerClick = nullptr;
 }
 
+const char* Button::GetBoldChevronDownSvg() noexcept
+{
+    return boldChevronDownIcon;
+}
+
 juce::String Button::GetStandardWord(int wordId)
 {
     static const char* const words[] = { "OK",   "Cancel", "Yes",   "No",   "Help", "Expand", "Collapse",

@@ -112,6 +112,8 @@ public:
 
     // The localised standard word of an id (0 "OK" to 12 "Search").
     static juce::String GetStandardWord(int wordId);
+    // The bold down chevron, the on image of the disclosure icon kind (opaque black SVG text).
+    static const char* GetBoldChevronDownSvg() noexcept;
 
     std::function<void(const juce::ModifierKeys&)> onClickWithModifiers;
     std::function<void()> onCornerClick;

@@ -3,6 +3,7 @@
 // The collapsible panel: a header row (collapse button, title, optional header component) above one
 // content component. It is expanded exactly while its content is visible, and its own height and
 // size limits follow the content. Message thread only.
+#include "PryxShared/View/Components/FlowLayoutPanelEx.h"
 #include "PryxShared/View/Components/PryxComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -107,8 +108,6 @@ protected:
 private:
     void CallListeners(bool expanded);
 
-
-private:
     std::unique_ptr<Button> collapseButton;
     std::unique_ptr<Label> titleLabel;
     juce::Component::SafePointer<juce::Component> header;
@@ -118,21 +117,5 @@ private:
     int contentSizingMode = PanelFollowsContent;
     bool layoutSuspended = true;
     juce::Array<ExpandCollapseListener*> listeners;
-};
-
-class FlowLayoutPanelEx : public juce::Component
-{
-public:
-    struct LookAndFeelMethods
-    {
-        virtual ~LookAndFeelMethods() = default;
-        virtual void DrawFlowLayoutPanelBackground(juce::Graphics& g, FlowLayoutPanelEx& panel) = 0;
-    };
-
-    void paint(juce::Graphics& g) override
-    {
-        if (auto* methods = dynamic_cast<LookAndFeelMethods*>(&getLookAndFeel()))
-            methods->DrawFlowLayoutPanelBackground(g, *this);
-    }
 };
 } // namespace pz::View::Components
