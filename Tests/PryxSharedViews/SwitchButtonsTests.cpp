@@ -3,6 +3,7 @@
 // swatch inside the inset.
 #include "GuiTestSupport.h"
 
+#include "PryxShared/View/Components/CallOutBox.h"
 #include "PryxShared/View/Components/ColorButton.h"
 #include "PryxShared/View/Components/SplitButton.h"
 #include "PryxShared/View/Components/ToggleSwitch.h"
@@ -169,7 +170,7 @@ TEST_F(SplitButtonTest, WithoutAMenuTheArrowShowsTheFactoryContentOrNothing)
     });
     ClickArrow();
     ASSERT_TRUE(gui_test::PumpUntil([this] { return NewestOtherWindow(*window) != nullptr; }));
-    auto* box = dynamic_cast<juce::CallOutBox*>(NewestOtherWindow(*window));
+    auto* box = dynamic_cast<pz::View::Components::CallOutBox*>(NewestOtherWindow(*window));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isParentOf(made));
     box->dismiss();

@@ -1,6 +1,6 @@
 #include "PryxShared/View/Components/SplitButton.h"
 
-#include "PryxShared/View/Utils/FindMainDocumentWindow.h"
+#include "PryxShared/View/Components/CallOutBox.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -85,10 +85,8 @@ void SplitButton::showMenu()
         onCreatePopupContent(content);
         if (content == nullptr)
             return;
-        auto* parent = FindMainDocumentWindow();
-        // Clicks that dismiss the box are always consumed: launchAsynchronously dismisses on any
-        // click outside it without passing the click on.
-        juce::CallOutBox::launchAsynchronously(std::move(content), getScreenBounds().translated(1, 0), parent);
+        // Without a parent the box belongs to the main window. Clicks that dismiss it are consumed.
+        CallOutBox::LaunchAsynchronously(std::move(content), getScreenBounds().translated(1, 0), nullptr);
         return;
     }
 
