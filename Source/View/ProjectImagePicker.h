@@ -1,7 +1,7 @@
 #pragma once
 
-// The "Cover art" row of the project information inspector: the project's picture with an edit
-// button, and a "Browse..." button that the inspector places and wires. Message thread only.
+// The "Cover art" row of the project information panel: the project's picture with an edit
+// button, and a "Browse..." button that the panel places and wires. Message thread only.
 #include "PryxShared/View/Components/Button.h"
 #include "PryxShared/View/Components/UIFormField.h"
 
@@ -17,7 +17,7 @@ namespace pryx::View
 class ProjectImagePicker : public pz::View::Components::UIFormWithImage
 {
 public:
-    // The record is the inspector's and must outlive the row.
+    // The record belongs to the owning panel and must outlive the row.
     explicit ProjectImagePicker(ProjectAttributesRecord* attributes);
 
     juce::String onInit() override;

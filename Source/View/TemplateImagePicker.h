@@ -1,7 +1,7 @@
 #pragma once
 
-// The image row of the template and project inspectors. The inspector that uses it brings what it
-// shows, how the picture is chosen and its context menu; the row itself is the cover-art row.
+// The image row of the template and project information panels. The panel that uses it brings
+// what it shows, how the picture is chosen and its context menu; the row itself is the cover-art row.
 #include "View/ProjectImagePicker.h"
 
 #include <juce_core/juce_core.h>

@@ -233,7 +233,7 @@ TEST_F(InfoWidgetTest, CoverArtRowShowsTheRecordsPictureAndPassesClicksToTheRow)
     gui_test::WritePng(image, juce::File("/tmp/pryx-cover-art-row.png"));
     window->removeFromDesktop();
 
-    // The inspector's row shows built-in art as drawn, not in the toolbar's colours.
+    // The panel's row shows built-in art as drawn, not in the toolbar's colours.
     record.imageChoice = 170;
     View::TemplateImagePicker templateRow(&record, juce::Uuid::null());
     EXPECT_FALSE(templateRow.IsTemplateMode());

@@ -176,7 +176,7 @@ TEST(ProjectCoverArt, DisplayFormTurnsMagentaTransparentAndPlaceholdersSilver)
                                              && std::abs(a.getBlue() - b.getBlue()) <= 3));
         };
         EXPECT_TRUE(near(shown.getPixelAt(q.x, q.y), q.shown)) << q.x << "," << q.y << " " << shown.getPixelAt(q.x, q.y).toDisplayString(true);
-        // The inspector's row shows the art as drawn.
+        // The cover-art row shows the art as drawn.
         EXPECT_TRUE(near(plain.getPixelAt(q.x, q.y), q.plain)) << q.x << "," << q.y << " " << plain.getPixelAt(q.x, q.y).toDisplayString(true);
     }
 }
