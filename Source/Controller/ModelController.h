@@ -83,6 +83,8 @@ public:
     void NotifyProjectChanged() override;
     int SetChangedFlag(bool changed) override;
     bool HasChanged() const override;
+    // What views mark as unsaved: the document's own changed flag (false without a document).
+    bool HasUnsavedChanges() const { return HasChanged(); }
 
     // Counts the controller busy while it lives; nested scopes end the busy period once.
     class BusyScope

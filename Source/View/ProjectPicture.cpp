@@ -1,0 +1,94 @@
+#include "View/ProjectPicture.h"
+
+#include "Config/IAppConfig.h"
+#include "Model/ProjectAttributes.h"
+#include "Model/TrackImageCache.h"
+
+namespace pryx::View
+{
+namespace
+{
+juce::Image LoadPictureFile(const juce::String& path)
+{
+    // A relative path would name a file in whatever folder the program runs in.
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return {};
+    const juce::File file(path);
+    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
+}
+
+juce::Image LoadProfilePicture() { return LoadPictureFile(GetProfilePictureFile().getFullPathName()); }
+
+std::shared_ptr<juce::Drawable> FindCoverArt(int32_t choice)
+{
+    if (choice < FirstCoverArtChoice || choice > LastCoverArtChoice)
+        return nullptr;
+    auto* cache = TrackImageCache::getInstance();
+    return cache != nullptr ? cache->GetIcon(choice - FirstCoverArtChoice) : nullptr;
+}
+} // namespace
+
+juce::File GetProfilePictureFile()
+{
+    auto* config = GetAppConfig();
+    if (config == nullptr)
+        return {};
+    const auto userName = config->GetUserName();
+    if (userName.empty())
+        return {};
+    const juce::String folder(juce::CharPointer_UTF8(config->GetUserImagesFolder(userName).c_str()));
+    if (folder.isEmpty() || !juce::File::isAbsolutePath(folder))
+        return {};
+    return juce::File(folder).getChildFile("ProfileImage.png");
+}
+
+juce::Image RenderCoverArt(const juce::Drawable& drawable)
+{
+    juce::Image image(juce::Image::ARGB, CoverArtSize, CoverArtSize, true);
+    juce::Graphics g(image);
+    drawable.drawWithin(g, image.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+    return image;
+}
+
+juce::Image ProjectPicture(const ProjectAttributesRecord& record, int32_t choice, bool withFallback)
+{
+    switch (choice)
+    {
+        case 1: return LoadPictureFile(record.snapshotPath);
+        case 2: return LoadProfilePicture();
+        case 3:
+            if (record.iconPath.existsAsFile())
+                return juce::ImageFileFormat::loadFrom(record.iconPath);
+            break;
+        default:
+            if (choice >= FirstCoverArtChoice && choice <= LastCoverArtChoice)
+            {
+                const auto drawable = FindCoverArt(choice);
+                return drawable != nullptr ? RenderCoverArt(*drawable) : juce::Image();
+            }
+            break;
+    }
+    if (!withFallback)
+        return {};
+    if (auto profile = LoadProfilePicture(); profile.isValid())
+        return profile;
+    return LoadPictureFile(record.snapshotPath);
+}
+
+juce::Image ProjectImageFor(const ProjectAttributesRecord& record, int32_t choice)
+{
+    const auto drawable = FindCoverArt(choice);
+    return drawable != nullptr ? RenderDisplayCoverArt(*drawable) : ProjectPicture(record, choice, true);
+}
+
+juce::Image RenderDisplayCoverArt(const juce::Drawable& drawable)
+{
+    // The art is drawn for light rows; on the toolbar its dark placeholder colours turn grey.
+    auto copy = drawable.createCopy();
+    copy->replaceColour(juce::Colour(0xffff00ffu), juce::Colour(0x00000000u));
+    copy->replaceColour(juce::Colour(0xff123456u), juce::Colour(0xffc0c0c0u));
+    copy->replaceColour(juce::Colour(0x80123456u), juce::Colour(0x80c0c0c0u));
+    copy->replaceColour(juce::Colour(0xff000000u), juce::Colour(0xffc0c0c0u));
+    return RenderCoverArt(*copy);
+}
+} // namespace pryx::View
