@@ -2,6 +2,7 @@
 
 #include "PryxShared/View/Components/ComponentProperties.h"
 #include "PryxShared/View/Components/Dialog.h"
+#include "PryxShared/View/Presentation/ResolveColour.h"
 #include "PryxShared/View/Presentation/Themes/ThemeEditor/ThemeEditorContent.h"
 #include "PryxShared/View/Presentation/Themes/ThemeEditor/ThemeItem.h"
 #include "PryxShared/View/UserPrompts.h"
@@ -41,6 +42,8 @@ constexpr FixedColour editorColours[] = {
     { 0x30000101, 0xFFE9863A }, // label style 12
 };
 constexpr int outlineColourId = 3;
+constexpr int menuBarBackgroundId = 4077;
+constexpr int menuBarItemBackgroundId = 4078;
 const juce::Colour editorBackground(0xFF1E1E1E);
 } // namespace
 
@@ -124,6 +127,8 @@ ThemeEditor::ThemeEditor()
     menuBarModel = std::make_unique<MenuBarModel>(*this);
     menuBar.setModel(menuBarModel.get());
     addAndMakeVisible(menuBar);
+    // The bar's empty part in the colour of its items: the editor's chrome has no theme row for it.
+    menuBar.setColour(menuBarBackgroundId, ResolveColour(&menuBar, menuBarItemBackgroundId));
     content = std::make_unique<ThemeEditorContent>();
     addAndMakeVisible(*content);
 }
