@@ -15,7 +15,7 @@ constexpr int browseIconKind = 1;
 ProjectImagePicker::ProjectImagePicker(ProjectAttributesRecord* record)
     : UIFormWithImage("Cover art"), attributes(record)
 {
-    pz::View::SetStyleId(browseButton, rowButtonStyle);
+    browseButton.SetStyleValue(rowButtonStyle);
     browseButton.SetIconKind(browseIconKind);
 }
 

@@ -64,7 +64,9 @@ void ProjectInfoWidget::Refresh()
     picture = ProjectImageFor(record, attributes->GetImageChoice());
     const auto details = DetailsText(*attributes);
     detailsLabel.setText(details, juce::dontSendNotification);
-    nameLabel.SetLabelStyle(details.isNotEmpty() ? NameStyleWithDetails : NameStyleAlone);
+    // Above a second line the name sits at the bottom of its half, else in the middle.
+    nameLabel.setJustificationType(details.isNotEmpty() ? juce::Justification::bottomLeft
+                                                        : juce::Justification::centredLeft);
     if (auto* parent = getParentComponent())
         parent->resized();
     resized();

@@ -41,8 +41,6 @@ public:
     // Covers the whole card; hidden until its owner gives it an action and shows it.
     pz::View::Components::Button& GetOverlayButton() noexcept { return overlayButton; }
 
-    static constexpr int NameStyleWithDetails = 17;
-    static constexpr int NameStyleAlone = 33;
 
 private:
     ModelController* Model() const;

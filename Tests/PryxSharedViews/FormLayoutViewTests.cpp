@@ -123,7 +123,16 @@ TEST_F(ThemedFormLayoutTest, RendersAFormOfRealRows)
     gui_test::ShowOnDesktop(*window);
     gui_test::Pump(100);
     EXPECT_EQ(genre.GetField().getTextWhenNothingSelected(), "Select a genre");
-    gui_test::WritePng(window->createComponentSnapshot(window->getLocalBounds()), juce::File("/tmp/pryx_form.png"));
+    const auto shot = window->createComponentSnapshot(window->getLocalBounds());
+    gui_test::WritePng(shot, juce::File("/tmp/pryx_form.png"));
+    // The reveal button draws its folder icon: its area holds more than one colour.
+    const auto buttonArea = window->getLocalArea(&file.GetRevealButton(), file.GetRevealButton().getLocalBounds());
+    const auto background = shot.getPixelAt(buttonArea.getX(), buttonArea.getY());
+    int ink = 0;
+    for (int y = buttonArea.getY(); y < buttonArea.getBottom(); ++y)
+        for (int x = buttonArea.getX(); x < buttonArea.getRight(); ++x)
+            ink += shot.getPixelAt(x, y) != background ? 1 : 0;
+    EXPECT_GT(ink, 10);
     GenrePicker::ResetGenreCache();
 }
 } // namespace pryx::test::form_layout

@@ -98,6 +98,8 @@ TEST_F(FormRowWindowTest, PathRowShowsTheFileNameAndRevealsOnlyExistingFiles)
         EXPECT_EQ(row.GetPathLabel().getText(), c.shown);
         EXPECT_EQ(row.GetRevealButton().isEnabled(), c.enabled);
         EXPECT_EQ(row.GetRevealButton().getTooltip(), "Open File Location");
+        EXPECT_EQ(row.GetPathLabel().getJustificationType().getFlags(), juce::Justification::centredRight)
+            << "right-aligned, the name stays clear of the caption the label lies over";
         EXPECT_EQ(row.GetRevealButton().getBounds(), juce::Rectangle<int>(378, 2, 20, 26));
         EXPECT_EQ(row.GetPathLabel().getBounds(), juce::Rectangle<int>(0, 0, 372, 30));
         pointer->Click({ 388.0f, 15.0f });

@@ -141,7 +141,7 @@ struct DetailsCase
     const char* author;
     const char* album;
     const char* details;
-    int nameStyle;
+    int nameJustification;
 };
 
 class InfoWidgetDetails : public InfoWidgetTest, public ::testing::WithParamInterface<DetailsCase>
@@ -158,17 +158,17 @@ TEST_P(InfoWidgetDetails, SecondLineJoinsAuthorAndAlbum)
     Describe("Song", c.author, c.album, 0);
     widget.Refresh();
     EXPECT_EQ(widget.GetDetailsLabel().getText(), juce::String::fromUTF8(c.details));
-    EXPECT_EQ(widget.GetNameLabel().GetLabelStyle(), c.nameStyle);
+    EXPECT_EQ(widget.GetNameLabel().getJustificationType().getFlags(), c.nameJustification);
     // The layout follows the new second line at once.
     EXPECT_EQ(widget.GetNameLabel().getHeight(), *c.details != 0 ? 20 : 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ProjectInfoWidget, InfoWidgetDetails,
-    ::testing::Values(DetailsCase { "Both", "Ann Lee", "Blue", "Ann Lee  \xe2\x80\xa2  Blue", 17 },
-                      DetailsCase { "AuthorAlone", "Ann Lee", "", "Ann Lee", 17 },
-                      DetailsCase { "AlbumAlone", "", "Blue", "Blue", 17 },
-                      DetailsCase { "Neither", "", "", "", 33 }),
+    ::testing::Values(DetailsCase { "Both", "Ann Lee", "Blue", "Ann Lee  \xe2\x80\xa2  Blue", juce::Justification::bottomLeft },
+                      DetailsCase { "AuthorAlone", "Ann Lee", "", "Ann Lee", juce::Justification::bottomLeft },
+                      DetailsCase { "AlbumAlone", "", "Blue", "Blue", juce::Justification::bottomLeft },
+                      DetailsCase { "Neither", "", "", "", juce::Justification::centredLeft }),
     [](const ::testing::TestParamInfo<DetailsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InfoWidgetTest, PictureIsDrawnClippedToTheRoundedFrame)

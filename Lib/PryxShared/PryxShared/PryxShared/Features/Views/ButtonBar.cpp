@@ -32,6 +32,7 @@ juce::Font FontOf(juce::LookAndFeel& lookAndFeel)
 
 ButtonBar::BarButton::BarButton(int32_t buttonId) : id(buttonId)
 {
+    SetStyleValue(503);
     if (id != 0)
         UseTranslucentBackground(*this);
 }

@@ -90,6 +90,10 @@ public:
 
     void SetIconKind(int kind);
     int GetIconKind() const noexcept { return iconKind; }
+    // A kind of button the look and feel may tell apart (503 for row and bar buttons). It is not a
+    // style id: the button still draws its own icon and text.
+    void SetStyleValue(int value) noexcept { styleValue = value; }
+    int GetStyleValue() const noexcept { return styleValue; }
 
     void SetStateImage(int index, std::shared_ptr<juce::Drawable> drawable);
     void SetImage(std::shared_ptr<juce::Drawable> drawable) { SetStateImage(NormalImage, std::move(drawable)); }
@@ -148,6 +152,7 @@ private:
 
     int buttonShape = ShapePlain;
     int iconKind = IconNone;
+    int styleValue = 0;
     std::array<std::unique_ptr<juce::Drawable>, ImageSlots> stateImages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Button)

@@ -81,7 +81,7 @@ UIFormWithTags::UIFormWithTags(const juce::String& captionText, std::shared_ptr<
 UIFormWithPathButton::UIFormWithPathButton(const juce::String& captionText, const juce::String& filePath)
     : UIFormFieldT<juce::Component>(captionText), path(filePath), pathLabel({}, 0)
 {
-    SetStyleId(revealButton, rowButtonStyle);
+    revealButton.SetStyleValue(rowButtonStyle);
     revealButton.SetIconKind(Button::IconFolder);
 }
 
@@ -93,7 +93,8 @@ void UIFormWithPathButton::SetRevealer(std::function<void(const juce::File&)> re
 juce::String UIFormWithPathButton::onInit()
 {
     auto error = UIFormFieldT<juce::Component>::onInit();
-    pathLabel.SetLabelStyle(34);
+    // The label spans the row; right-aligned, the file name sits in the field, beside its button.
+    pathLabel.setJustificationType(juce::Justification::centredRight);
     // Paths from project files may come from Windows.
     const int lastBackslash = path.lastIndexOfChar('\\');
     pathLabel.setText(lastBackslash < 0 ? path : path.substring(lastBackslash + 1), juce::dontSendNotification);
@@ -133,7 +134,7 @@ void UIFormWithImage::HoverListener::MouseExited() { row.editButton.setVisible(f
 
 UIFormWithImage::UIFormWithImage(const juce::String& captionText) : UIFormFieldT<DrawableImage>(captionText)
 {
-    SetStyleId(editButton, rowButtonStyle);
+    editButton.SetStyleValue(rowButtonStyle);
     editButton.SetSvgImage(pencilSvg, sizeof(pencilSvg) - 1);
     hoverListener = std::make_unique<HoverListener>(*this);
 }
