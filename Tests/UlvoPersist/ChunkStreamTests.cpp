@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -102,6 +106,35 @@ TEST(UlvoChunkStream, CompatibilityRecordSizeAndReadFlag)
     EXPECT_EQ(loaded.GetCreatorCode(), MakeChunkId("zbme"));
     EXPECT_EQ(loaded.GetApplicationVersion(), "1.2.3");
     EXPECT_EQ(loaded.GetMinimumDocumentVersion(), "1.41.0.0");
+}
+
+TEST(UlvoChunkStream, AnObjectBeingSavedIsLockedAgainstOtherThreadsButNotItsOwn)
+{
+    std::promise<void> entered;
+    std::atomic<bool> release { false };
+    ScriptedObject object(MakeChunkId("test"), 0, false, [&](uint16_t, UlvoPersistDDX&) {
+        // The saving thread itself may ask and mark while it holds the lock.
+        object.SetModified(object.IsUnmodified());
+        entered.set_value();
+        while (!release)
+            std::this_thread::yield();
+        return Result_Success;
+    });
+    UlvoMemoryStream stream;
+    std::thread saver([&] { EXPECT_EQ(object.SaveObject(&stream, true), Result_Success); });
+    entered.get_future().wait();
+
+    std::atomic<bool> marked { false };
+    std::thread editor([&] {
+        object.SetModified(true);
+        marked = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(marked) << "the mark went in while the save was still writing";
+    release = true;
+    saver.join();
+    editor.join();
+    EXPECT_FALSE(object.IsUnmodified()) << "the save's clean state must come before the later mark";
 }
 
 TEST(UlvoChunkStream, FieldsLoadBack)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 using namespace UlvoTest;
@@ -284,6 +286,120 @@ TEST_F(UlvoFileStreamTOCTest, ChunksLargerThanTheWriteWindowLoadBack)
     EXPECT_EQ(loaded.records[1].name, doc.records[1].name);
     EXPECT_EQ(loaded.records[2].added, doc.records[2].added);
     EXPECT_EQ(loaded.records[2].number, 102);
+}
+
+namespace pryx::test::file_stream_toc
+{
+// A stream over a vector that does each call the plain way, with its own table: what a saved file
+// must hold byte for byte, however the file stream gathers its bytes.
+class PlainStreamWithTable final : public IBasicStream
+{
+public:
+    Result Read(void*, uint64_t) override { return pz::Result_NotImpl; }
+    Result Write(const void* source, uint64_t count) override
+    {
+        if (position + count > bytes.size())
+            bytes.resize(position + count);
+        std::memcpy(bytes.data() + position, source, count);
+        position += count;
+        return Result_Success;
+    }
+    Result Seek(uint64_t to) override
+    {
+        if (to > bytes.size())
+            bytes.resize(to);
+        position = to;
+        return Result_Success;
+    }
+    Result Tell(uint64_t* out) override { *out = position; return Result_Success; }
+    Result Size(uint64_t* out) override { *out = bytes.size(); return Result_Success; }
+    IPersistTOC* GetTableOfContents() override { return &toc; }
+
+    // The object, then the table, as a document file is laid out.
+    std::vector<uint8_t> Save(UlvoPersistStream& root)
+    {
+        EXPECT_EQ(root.SaveObject(this, true), Result_Success);
+        UlvoPersistDDX ddx(this, true, true);
+        EXPECT_EQ(ddx.Xfer(toc), Result_Success);
+        return bytes;
+    }
+
+private:
+    std::vector<uint8_t> bytes;
+    uint64_t position = 0;
+    UlvoPersistTOC toc;
+};
+
+// A child that goes back to fill in a count after its items, and leaves a gap of zeros by seeking
+// past the end before its last field.
+ScriptedObject BackFillingChild(uint32_t items)
+{
+    return ScriptedObject(MakeChunkId("bfil"), 0, true, [items](uint16_t, UlvoPersistDDX& ddx) {
+        IBasicStream& stream = *ddx.GetStream();
+        uint64_t countAt = 0, end = 0;
+        uint32_t count = 0;
+        for (auto r : { stream.Tell(&countAt), ddx.Xfer(count) })
+            if (r != Result_Success)
+                return r;
+        for (uint32_t i = 0; i < items; ++i)
+        {
+            double value = i * 0.5;
+            if (const auto r = ddx.Xfer(value); r != Result_Success)
+                return r;
+        }
+        count = items;
+        uint8_t last = 0x5A;
+        for (auto r : { stream.Tell(&end), stream.Seek(countAt), ddx.Xfer(count), stream.Seek(end + 3), ddx.Xfer(last) })
+            if (r != Result_Success)
+                return r;
+        return Result_Success;
+    });
+}
+} // namespace pryx::test::file_stream_toc
+
+TEST_F(UlvoFileStreamTOCTest, SavedFileHoldsTheBytesOfAPlainSeekAndWriteStream)
+{
+    struct Case
+    {
+        const char* name;
+        int records;
+        size_t longField; // bytes of one record's text, to outgrow any room set aside for the save
+        uint32_t backFilled;
+    };
+    // Saved in turn over one file, so later saves start from the size of an earlier, shorter file.
+    const std::vector<Case> cases = {
+        { "empty document, no earlier file", 0, 0, 0 },
+        { "a few records", 3, 10, 2 },
+        { "many small records", 2000, 20, 100 },
+        { "one field far larger than the earlier file", 40, 3 * 1024 * 1024, 5000 },
+        { "shorter again", 5, 0, 1 },
+    };
+    using namespace pryx::test::file_stream_toc;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto doc = MakeDocument(c.records);
+        if (c.records > 1)
+            doc.records[1].added = std::string(c.longField, 'q');
+        auto child = BackFillingChild(c.backFilled);
+        auto outer = std::make_unique<ScriptedObject>(MakeChunkId("test"), 1, true, [&](uint16_t version, UlvoPersistDDX& ddx) {
+            if (version == 1)
+                return ddx.Xfer(child);
+            return ddx.Xfer(doc);
+        });
+        // Both sides see objects in the same state: a save may normalise what it writes.
+        PlainStreamWithTable plain;
+        const auto expected = plain.Save(*outer);
+
+        Result open = pz::Result_Error;
+        UlvoFileStreamTOC stream(file, true, MakeChunkId("test"), &open);
+        ASSERT_EQ(open, Result_Success);
+        ASSERT_EQ(outer->SaveObject(&stream, true), Result_Success);
+        ASSERT_EQ(stream.Flush(), Result_Success);
+        const auto saved = Bytes(file);
+        ASSERT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected);
+    }
 }
 
 TEST_F(UlvoFileStreamTOCTest, IndexedObjectsAreFoundFromAnyPosition)

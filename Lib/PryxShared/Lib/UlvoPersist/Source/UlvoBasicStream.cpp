@@ -36,6 +36,24 @@ bool PeekChunkHeader(IBasicStream& stream, uint64_t& chunkSize, uint32_t& chunkI
     return read && chunkSize >= headerSize && chunkSize <= left;
 }
 
+Result IBasicStream::Patch(uint64_t offset, const void* source, uint64_t count)
+{
+    if (windowEnd != nullptr && source != nullptr && offset <= static_cast<uint64_t>(windowCursor - windowBase)
+        && count <= static_cast<uint64_t>(windowCursor - windowBase) - offset)
+    {
+        std::memcpy(windowBase + offset, source, static_cast<size_t>(count));
+        return Result_Success;
+    }
+    uint64_t end = 0;
+    if (const auto r = Tell(&end); r != Result_Success)
+        return r;
+    if (const auto r = Seek(offset); r != Result_Success)
+        return r;
+    if (const auto r = Write(source, count); r != Result_Success)
+        return r;
+    return Seek(end);
+}
+
 Result UlvoNullWriteStream::Read(void*, uint64_t) { return Result_NotImpl; }
 
 Result UlvoNullWriteStream::Write(const void*, uint64_t count)

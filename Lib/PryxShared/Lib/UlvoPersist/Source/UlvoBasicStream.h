@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace pz::UlvoPersist
@@ -28,6 +29,39 @@ public:
 
     // The table of contents a file stream carries; other streams have none.
     virtual IPersistTOC* GetTableOfContents() { return nullptr; }
+
+    // Write, Tell and the patch of bytes already written, straight into the stream's memory when it
+    // has opened a window there: a save makes several of these calls for every field.
+    Result Append(const void* source, uint64_t count)
+    {
+        if (windowEnd != nullptr && source != nullptr && count <= static_cast<uint64_t>(windowEnd - windowCursor))
+        {
+            std::memcpy(windowCursor, source, static_cast<size_t>(count));
+            windowCursor += count;
+            return Result_Success;
+        }
+        return Write(source, count);
+    }
+    Result Position(uint64_t* position)
+    {
+        if (windowEnd != nullptr && position != nullptr)
+        {
+            *position = static_cast<uint64_t>(windowCursor - windowBase);
+            return Result_Success;
+        }
+        return Tell(position);
+    }
+    // Overwrites count bytes at offset, before the position, and leaves the position as it was.
+    Result Patch(uint64_t offset, const void* source, uint64_t count);
+
+protected:
+    // A stream holding its bytes in one block may let writes land there directly: base is the
+    // block's start, cursor the position, end the block's capacity; a null end keeps the window
+    // shut. The stream takes the cursor as its position and the furthest byte written as its end
+    // in every call of its own.
+    uint8_t* windowBase = nullptr;
+    uint8_t* windowCursor = nullptr;
+    uint8_t* windowEnd = nullptr;
 };
 
 // Bytes between the position and the end; fails on streams that cannot report their size.

@@ -34,7 +34,7 @@ Result UlvoPersistDDX::XferBytes(void* data, uint64_t byteCount)
 {
     if (stream == nullptr)
         return Result_Error;
-    return saving ? stream->Write(data, byteCount) : stream->Read(data, byteCount);
+    return saving ? stream->Append(data, byteCount) : stream->Read(data, byteCount);
 }
 
 // Fixed-width fields go through a local buffer so a failed read leaves the field as it was.
@@ -119,9 +119,9 @@ Result UlvoPersistDDX::Xfer(std::string& text)
     ULVO_RETURN_IF_FAILED(XferBytes(&length, sizeof length), SourcePath, XferName);
     if (length == 0)
         return Result_Success;
-    ULVO_RETURN_IF_FAILED(stream->Write(text.data(), text.size()), SourcePath, XferName);
+    ULVO_RETURN_IF_FAILED(stream->Append(text.data(), text.size()), SourcePath, XferName);
     const uint8_t terminator = 0;
-    ULVO_RETURN_IF_FAILED(stream->Write(&terminator, 1), SourcePath, XferName);
+    ULVO_RETURN_IF_FAILED(stream->Append(&terminator, 1), SourcePath, XferName);
     return Result_Success;
 }
 
@@ -142,7 +142,7 @@ Result UlvoPersistDDX::Xfer(juce::String& text)
         ULVO_RETURN_IF_FAILED(XferBytes(&length, sizeof length), SourcePath, XferName);
         // The text and the terminator juce::String keeps after it, in one write.
         if (length != 0)
-            ULVO_RETURN_IF_FAILED(stream->Write(text.toRawUTF8(), length), SourcePath, XferName);
+            ULVO_RETURN_IF_FAILED(stream->Append(text.toRawUTF8(), length), SourcePath, XferName);
         return Result_Success;
     }
     std::string utf8;

@@ -17,7 +17,7 @@ Result UlvoPersistObjectBase::SaveSchema(uint32_t chunkId, uint16_t version, IBa
         return Result_Param;
     UlvoPersistDDX ddx(stream, true, clearModified);
     uint64_t start = 0;
-    if (const Result r = stream->Tell(&start); r != Result_Success)
+    if (const Result r = stream->Position(&start); r != Result_Success)
         return r;
     if (const Result r = Persist(version, ddx); r != Result_Success)
     {
@@ -26,7 +26,7 @@ Result UlvoPersistObjectBase::SaveSchema(uint32_t chunkId, uint16_t version, IBa
         return r;
     }
     uint64_t end = 0;
-    const Result r = stream->Tell(&end);
+    const Result r = stream->Position(&end);
     if (r == Result_Success)
         *written = end >= start ? end - start : 0;
     return r;

@@ -54,7 +54,7 @@ Result UlvoChunkHeader::WriteChunkHeader(uint16_t newVersion, uint32_t newChunkI
 {
     if (stream == nullptr)
         return Result_Param;
-    ULVO_TRY(stream->Tell(&startOffset));
+    ULVO_TRY(stream->Position(&startOffset));
     chunkId = newChunkId;
     version = newVersion;
     // The size is patched by Finish; the header goes out in one write.
@@ -64,7 +64,7 @@ Result UlvoChunkHeader::WriteChunkHeader(uint16_t newVersion, uint32_t newChunkI
     std::memcpy(header, &runningSize, sizeof runningSize);
     std::memcpy(header + sizeof runningSize, &chunkId, sizeof chunkId);
     std::memcpy(header + sizeof runningSize + sizeof chunkId, &version, sizeof version);
-    ULVO_TRY(stream->Write(header, sizeof header));
+    ULVO_TRY(stream->Append(header, sizeof header));
     runningSize = ChunkHeaderSize;
     return Result_Success;
 }
@@ -74,12 +74,10 @@ Result UlvoChunkHeader::Finish()
     if (stream == nullptr)
         return Result_Param;
     uint64_t end = 0;
-    ULVO_TRY(stream->Tell(&end));
+    ULVO_TRY(stream->Position(&end));
     if (end < startOffset || runningSize != end - startOffset)
         return Result_BadWrite;
-    ULVO_TRY(stream->Seek(startOffset));
-    ULVO_TRY(stream->Write(&runningSize, sizeof runningSize));
-    return stream->Seek(end);
+    return stream->Patch(startOffset, &runningSize, sizeof runningSize);
 }
 
 UlvoPersistStream::UlvoPersistStream(const UlvoPersistStream& other)

@@ -4,7 +4,12 @@
 #include "PryxShared/Platform/FileReplace.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <typeinfo>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 namespace pz::UlvoPersist
 {
@@ -20,6 +25,44 @@ constexpr const char* TempMark = ".saving";
 juce::String TempPrefix(const juce::String& targetName)
 {
     return "." + targetName + TempMark;
+}
+
+// The block of the last finished save, kept for the next: its pages are mapped already, where a
+// fresh block of several megabytes faults in each page as it is first written.
+struct SpareBlock
+{
+    std::mutex lock;
+    std::unique_ptr<uint8_t[]> block;
+    uint64_t capacity = 0;
+};
+
+SpareBlock& Spare()
+{
+    static auto* spare = new SpareBlock; // never destroyed: a stream may outlive static destruction
+    return *spare;
+}
+
+// The spare block when it holds at least `needed` bytes.
+std::unique_ptr<uint8_t[]> TakeSpare(uint64_t needed, uint64_t& capacity)
+{
+    auto& spare = Spare();
+    const std::scoped_lock hold(spare.lock);
+    if (spare.block == nullptr || spare.capacity < needed)
+        return nullptr;
+    capacity = spare.capacity;
+    spare.capacity = 0;
+    return std::move(spare.block);
+}
+
+void GiveSpare(std::unique_ptr<uint8_t[]> block, uint64_t capacity)
+{
+    auto& spare = Spare();
+    const std::scoped_lock hold(spare.lock);
+    if (block != nullptr && capacity > spare.capacity)
+    {
+        spare.block = std::move(block);
+        spare.capacity = capacity;
+    }
 }
 } // namespace
 
@@ -112,8 +155,44 @@ void UlvoPersistTOC::SortEntries() const
 {
     if (sorted)
         return;
-    // Stable, so a key repeated in a loaded table keeps its first offset.
-    std::stable_sort(entries.begin(), entries.end(), KeyLess);
+    // Stable, so a key repeated in a loaded table keeps its first offset. A save's entries come in
+    // file order, a handful of chunk ids each with rising instances: spread by id, each run is
+    // mostly in order already.
+    std::vector<std::pair<uint32_t, size_t>> ids; // chunk id, then where its run starts
+    uint32_t lastId = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (const uint32_t id = entries[i].first.first; i == 0 || id != lastId)
+        {
+            lastId = id;
+            const auto at = std::lower_bound(ids.begin(), ids.end(), std::make_pair(id, size_t(0)));
+            if (at == ids.end() || at->first != id)
+                ids.insert(at, { id, 0 });
+            if (ids.size() > 64)
+                break;
+        }
+    if (ids.size() > 64)
+        std::stable_sort(entries.begin(), entries.end(), KeyLess);
+    else
+    {
+        for (const auto& entry : entries)
+            ++std::lower_bound(ids.begin(), ids.end(), std::make_pair(entry.first.first, size_t(0)))->second;
+        size_t start = 0;
+        for (auto& [id, count] : ids)
+            start += std::exchange(count, start);
+        std::vector<Entry> spread(entries.size());
+        for (const auto& entry : entries)
+            spread[std::lower_bound(ids.begin(), ids.end(), std::make_pair(entry.first.first, size_t(0)))->second++] = entry;
+        size_t runStart = 0;
+        for (const auto& [id, runEnd] : ids)
+        {
+            const auto first = spread.begin() + static_cast<std::ptrdiff_t>(runStart);
+            const auto last = spread.begin() + static_cast<std::ptrdiff_t>(runEnd);
+            if (!std::is_sorted(first, last, KeyLess))
+                std::stable_sort(first, last, KeyLess);
+            runStart = runEnd;
+        }
+        entries = std::move(spread);
+    }
     entries.erase(std::unique(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.first == b.first; }),
                   entries.end());
     sorted = true;
@@ -225,13 +304,13 @@ UlvoFileStreamTOC::UlvoFileStreamTOC(const juce::File& file, bool isWriting, uin
         if (file.getFullPathName().isEmpty() || file.isDirectory() || folder.createDirectory().failed()
             || !folder.hasWriteAccess())
             r = Result_Error;
-        else if (const int64_t previous = file.getSize(); previous > 0)
+        else
         {
             // A save is usually about as long as the file it replaces: room for that and a little
-            // growth spares the copies of a buffer doubled from nothing.
-            const auto wanted = static_cast<uint64_t>(previous) + static_cast<uint64_t>(previous) / 8 + 4096;
-            if (wanted < contents.GetBuffer().max_size())
-                contents.GetBuffer().reserve(static_cast<size_t>(wanted));
+            // growth spares the copies of a block doubled from nothing.
+            const auto previous = static_cast<uint64_t>(std::max<int64_t>(file.getSize(), 0));
+            if (!MakeRoom(previous + previous / 8 + 4096))
+                r = Result_Error;
         }
     }
     else
@@ -288,34 +367,103 @@ bool UlvoFileStreamTOC::IsTempFileFor(const juce::String& fileName, const juce::
         && number.getLargeIntValue() <= std::numeric_limits<int>::max();
 }
 
-UlvoFileStreamTOC::~UlvoFileStreamTOC() = default;
+UlvoFileStreamTOC::~UlvoFileStreamTOC()
+{
+    GiveSpare(std::move(block), blockCapacity);
+}
+
+uint64_t UlvoFileStreamTOC::WrittenEnd() const noexcept
+{
+    return std::max(blockSize, static_cast<uint64_t>(windowCursor - windowBase));
+}
+
+bool UlvoFileStreamTOC::MakeRoom(uint64_t needed)
+{
+    if (needed <= blockCapacity)
+        return true;
+    constexpr uint64_t limit = uint64_t(1) << 48;
+    if (needed > limit)
+        return false;
+    uint64_t capacity = std::min(limit, std::max({ needed, blockCapacity * 2, uint64_t(64 * 1024) }));
+    // Not zeroed: every byte below the end is written or filled before it is read.
+    std::unique_ptr<uint8_t[]> grown = TakeSpare(capacity, capacity);
+    if (grown == nullptr)
+        grown.reset(new (std::nothrow) uint8_t[static_cast<size_t>(capacity)]);
+    if (grown == nullptr)
+        return false;
+    const uint64_t position = static_cast<uint64_t>(windowCursor - windowBase);
+    blockSize = WrittenEnd();
+    if (blockSize > 0)
+        std::memcpy(grown.get(), block.get(), static_cast<size_t>(blockSize));
+    block = std::move(grown);
+    blockCapacity = capacity;
+    windowBase = block.get();
+    windowCursor = windowBase + position;
+    PlaceWindowEnd();
+    return true;
+}
+
+void UlvoFileStreamTOC::PlaceWindowEnd() noexcept
+{
+    if (!windowAllowed || block == nullptr)
+        windowEnd = nullptr;
+    else
+        windowEnd = tableWritten ? windowCursor : windowBase + blockCapacity;
+}
 
 Result UlvoFileStreamTOC::Read(void* destination, uint64_t count)
 {
-    return contents.Read(destination, count);
+    if (!writing)
+        return contents.Read(destination, count);
+    const uint64_t position = static_cast<uint64_t>(windowCursor - windowBase);
+    const uint64_t end = WrittenEnd();
+    if (count == 0)
+        return Result_Success;
+    if (destination == nullptr || position > end || count > end - position)
+        return Result_Error;
+    std::memcpy(destination, windowCursor, static_cast<size_t>(count));
+    windowCursor += count;
+    return Result_Success;
 }
 
 Result UlvoFileStreamTOC::Seek(uint64_t position)
 {
-    if (writing)
+    if (!writing)
+        return contents.Seek(position);
+    if (block == nullptr)
+        return Result_Error;
+    // Writing may seek past the end, as in a file; the gap holds zeros.
+    blockSize = WrittenEnd();
+    if (position > blockSize)
     {
-        // Writing may seek past the end, as in a file; the gap holds zeros.
-        uint64_t size = 0;
-        contents.Size(&size);
-        if (position > size)
-            contents.GetBuffer().resize(static_cast<size_t>(position));
+        if (!MakeRoom(position))
+            return Result_OutOfRange;
+        std::memset(windowBase + blockSize, 0, static_cast<size_t>(position - blockSize));
+        blockSize = position;
     }
-    return contents.Seek(position);
+    windowCursor = windowBase + position;
+    PlaceWindowEnd();
+    return Result_Success;
 }
 
 Result UlvoFileStreamTOC::Tell(uint64_t* position)
 {
-    return contents.Tell(position);
+    if (!writing)
+        return contents.Tell(position);
+    if (position == nullptr)
+        return Result_Error;
+    *position = static_cast<uint64_t>(windowCursor - windowBase);
+    return Result_Success;
 }
 
 Result UlvoFileStreamTOC::Size(uint64_t* size)
 {
-    return contents.Size(size);
+    if (!writing)
+        return contents.Size(size);
+    if (size == nullptr)
+        return Result_Error;
+    *size = WrittenEnd();
+    return Result_Success;
 }
 
 Result UlvoFileStreamTOC::LocateTable(uint32_t fileKindId)
@@ -383,11 +531,21 @@ Result UlvoFileStreamTOC::Flush()
 
 Result UlvoFileStreamTOC::Write(const void* source, uint64_t count)
 {
-    // Nothing is added once the table closes the file.
-    const Result r = writing && !tableWritten ? contents.Write(source, count) : Result_Error;
-    if (r != Result_Success)
+    // Nothing is added once the table closes the file. Writes that fit the window take
+    // IBasicStream::Append's way; this one makes room first.
+    const uint64_t position = static_cast<uint64_t>(windowCursor - windowBase);
+    if (!writing || tableWritten || block == nullptr || source == nullptr || position + count < position
+        || !MakeRoom(position + count))
+    {
         writeFailed = true;
-    return r;
+        return Result_Error;
+    }
+    if (count > 0)
+        std::memcpy(windowCursor, source, static_cast<size_t>(count));
+    windowCursor += count;
+    windowAllowed = typeid(*this) == typeid(UlvoFileStreamTOC);
+    PlaceWindowEnd();
+    return Result_Success;
 }
 
 Result UlvoFileStreamTOC::Commit()
@@ -399,12 +557,14 @@ Result UlvoFileStreamTOC::Commit()
         if (const Result r = ddx.Xfer(toc); r != Result_Success)
             return r;
         tableWritten = true;
+        PlaceWindowEnd();
     }
     if (writeFailed)
         return Result_BadWrite;
-    const auto& bytes = contents.GetBuffer();
-    const bool replaced = pz::Platform::FileReplace::ReplaceFileContents(target, bytes.data(), bytes.size());
-    contents.GetBuffer() = {};
+    const bool replaced = pz::Platform::FileReplace::ReplaceFileContents(target, block.get(), static_cast<size_t>(WrittenEnd()));
+    GiveSpare(std::move(block), blockCapacity);
+    blockCapacity = blockSize = 0;
+    windowBase = windowCursor = windowEnd = nullptr;
     return replaced ? Result_Success : Result_BadWrite;
 }
 } // namespace pz::UlvoPersist

@@ -6,6 +6,7 @@
 #include "UlvoFileStream.h"
 #include "UlvoPersistObject.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -103,10 +104,22 @@ private:
     Result LocateTable(uint32_t fileKindId);
     Result LoadTable();
     Result Commit();
+    // Writing: the end of the bytes written so far, and room for at least `needed` of them.
+    uint64_t WrittenEnd() const noexcept;
+    bool MakeRoom(uint64_t needed);
+    void PlaceWindowEnd() noexcept;
 
     UlvoPersistTOC toc;
-    // The whole file: read at open, or being written.
+    // Reading: the whole file.
     UlvoMemoryStream contents;
+    // Writing: the file so far, in a block that IBasicStream's window writes into directly.
+    std::unique_ptr<uint8_t[]> block;
+    uint64_t blockCapacity = 0;
+    // Bytes written before the window's last move; the cursor may have gone further since.
+    uint64_t blockSize = 0;
+    // A class derived from this one may watch every call (tests fail writes so): only this class
+    // itself opens the window.
+    bool windowAllowed = false;
     juce::File target;
     bool writing = false;
     bool tableWritten = false;
