@@ -5,6 +5,7 @@
 #include "PryxShared/Platform/OwnedWindow.h"
 #include "PryxShared/View/Components/ComponentProperties.h"
 #include "PryxShared/View/Components/Dialog.h"
+#include "PryxShared/View/Components/Label.h"
 #include "PryxShared/View/Components/PryxComponent.h"
 #include "PryxShared/View/Components/Window.h"
 
@@ -70,6 +71,38 @@ TEST_F(Dialogs, CloseButtonKeepsTheDialogOpenWhileTheContentRefuses)
     // The dialog deleted itself and gave back its share of the content.
     EXPECT_TRUE(PumpUntil([&] { return content.use_count() == 1; }));
     EXPECT_EQ(content->getParentComponent(), nullptr);
+}
+
+TEST_F(Dialogs, OnlyLabelsThatAcceptThemGetClicksWhileADialogIsOpen)
+{
+    struct Clicks : juce::MouseListener
+    {
+        void mouseDown(const juce::MouseEvent&) override { ++count; }
+        int count = 0;
+    };
+    pz::View::Components::Label accepting("Accepts"), plain("Plain");
+    Clicks acceptingClicks, plainClicks;
+    accepting.addMouseListener(&acceptingClicks, false);
+    plain.addMouseListener(&plainClicks, false);
+    accepting.SetAcceptsEventsWhileModal(true);
+    accepting.setBounds(0, 0, 100, 40);
+    plain.setBounds(100, 0, 100, 40);
+    // A window of its own, away from the dialog, which would cover the owner's middle.
+    auto other = gui_test::MakeTopLevel({ 700, 10, 200, 40 });
+    other->addAndMakeVisible(accepting);
+    other->addAndMakeVisible(plain);
+    gui_test::ShowOnDesktop(*other);
+
+    auto content = std::make_shared<Content>();
+    Show(content);
+    ASSERT_TRUE(PumpUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    gui_test::Pointer pointer(*other);
+    pointer.Click({ 50.0f, 20.0f });
+    pointer.Click({ 150.0f, 20.0f });
+    gui_test::Pump();
+    EXPECT_EQ(acceptingClicks.count, 1);
+    EXPECT_EQ(plainClicks.count, 0);
+    EXPECT_FALSE(result.has_value()) << "the dialog stays open";
 }
 
 TEST_F(Dialogs, EscapeClosesWithZeroWithoutAskingTheContent)

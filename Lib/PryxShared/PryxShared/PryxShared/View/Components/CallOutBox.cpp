@@ -1,6 +1,7 @@
 #include "PryxShared/View/Components/CallOutBox.h"
 
 #include "PryxShared/View/Components/Dialog.h"
+#include "PryxShared/View/Components/Label.h"
 #include "PryxShared/View/Utils/FindMainDocumentWindow.h"
 
 namespace pz::View::Components
@@ -101,9 +102,9 @@ bool CallOutBox::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
-bool CallOutBox::canModalEventBeSentToComponent(const juce::Component*)
+bool CallOutBox::canModalEventBeSentToComponent(const juce::Component* target)
 {
-    return !dismissible;
+    return !dismissible || Label::AcceptsModalEvents(target);
 }
 
 CallOutBoxCallback::CallOutBoxCallback(std::unique_ptr<juce::Component> content, juce::Rectangle<int> targetArea,

@@ -4,6 +4,7 @@
 
 #include "PryxShared/Platform/OwnedWindow.h"
 #include "PryxShared/View/Components/ComponentProperties.h"
+#include "PryxShared/View/Components/Label.h"
 #include "PryxShared/View/Components/PryxComponent.h"
 #include "PryxShared/View/Presentation/LookAndFeel.h"
 #include "PryxShared/View/Utils/FindMainDocumentWindow.h"
@@ -90,7 +91,8 @@ void Dialog::paintOverChildren(juce::Graphics& g)
 
 bool Dialog::canModalEventBeSentToComponent(const juce::Component* target)
 {
-    return content != nullptr && content->canModalEventBeSentToComponent(target);
+    return (content != nullptr && content->canModalEventBeSentToComponent(target))
+           || Components::Label::AcceptsModalEvents(target);
 }
 
 int Dialog::getDesktopWindowStyleFlags() const

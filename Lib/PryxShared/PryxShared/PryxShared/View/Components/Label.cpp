@@ -91,6 +91,12 @@ Label::Label(const juce::String& text, int style) : PryxComponentT<juce::Label>(
 
 Label::~Label() = default;
 
+bool Label::AcceptsModalEvents(const juce::Component* target)
+{
+    const auto* label = dynamic_cast<const Label*>(target);
+    return label != nullptr && label->acceptsEventsWhileModal;
+}
+
 juce::LookAndFeel& Label::FindLookAndFeel() const
 {
     // getLookAndFeel() already walks the ancestors and falls back to the desktop default.

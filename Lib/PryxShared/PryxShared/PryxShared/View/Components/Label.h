@@ -41,6 +41,12 @@ public:
     // Whether the fitted-text layout would have to drop part of the text.
     bool IsTextTruncated() const;
 
+    // JUCE 7 lets only the modal component choose which events pass it, so the shared modal windows
+    // ask AcceptsModalEvents: a label that accepts them stays clickable under an open dialog.
+    void SetAcceptsEventsWhileModal(bool accepts) noexcept { acceptsEventsWhileModal = accepts; }
+    bool GetAcceptsEventsWhileModal() const noexcept { return acceptsEventsWhileModal; }
+    static bool AcceptsModalEvents(const juce::Component* target);
+
     void paint(juce::Graphics& g) override;
     bool OnMouseEnter(const juce::MouseEvent& e) override;
     bool OnMouseExit(const juce::MouseEvent& e) override;
@@ -56,5 +62,6 @@ private:
     int labelStyle = 0;
     int styleJustification = juce::Justification::centredLeft;
     bool alternateLayout = false;
+    bool acceptsEventsWhileModal = false;
 };
 } // namespace pz::View::Components
