@@ -5,23 +5,25 @@
 
 #include <map>
 #include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace pryx
 {
 struct TrackIconEntry
 {
-    juce::String name;
-    std::string svg;
-    // 0 for the symbols with ids 1 to 16, 1 for the track icons.
-    int flag = 0;
+    // Points into the program's constant data: entries showing the same picture share one text, so
+    // the shared image cache parses it once.
+    std::string_view svg;
     // Filled while the image cache exists.
     std::shared_ptr<juce::Drawable> drawable;
+    juce::String name;
+    // 0 for the older set with ids 1 to 16, 1 for the track icons.
+    int group = 0;
 };
 
-// Ids 0 to 70; the table holds 1 to 70 without 62 to 64.
+// Ids 1 to 70 without 62, 63 and 64.
 std::map<int32_t, TrackIconEntry>& GetTrackIconTable();
-// The order in which the icons are offered to the user.
-const std::vector<int32_t>& GetTrackIconChoiceOrder();
+// Every id of the table once, in the order the icons are presented.
+const std::vector<int32_t>& GetTrackIconOrder();
 } // namespace pryx

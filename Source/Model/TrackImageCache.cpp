@@ -102,13 +102,13 @@ std::vector<int32_t> TrackImageCache::GetChoosableIconIds() const
 {
     const auto& table = GetTrackIconTable();
     std::vector<int32_t> ids;
-    for (int32_t id : GetTrackIconChoiceOrder())
+    for (int32_t id : GetTrackIconOrder())
         if (id > 16 && table.count(id) != 0)
             ids.push_back(id);
     return ids;
 }
 
-std::unique_ptr<juce::Drawable> TrackImageCache::MakeIcon(const std::string& svg)
+std::unique_ptr<juce::Drawable> TrackImageCache::MakeIcon(std::string_view svg)
 {
     return GetTrackServices()->MakeThemedImage(svg.data(), svg.size());
 }

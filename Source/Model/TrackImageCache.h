@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace pryx
@@ -33,7 +34,7 @@ public:
     int32_t GetIconId(const std::shared_ptr<juce::Drawable>& drawable) const;
     void AppendIconChoices(std::vector<IconChoice>& entries) const;
     std::vector<int32_t> GetChoosableIconIds() const;
-    static std::unique_ptr<juce::Drawable> MakeIcon(const std::string& svg);
+    static std::unique_ptr<juce::Drawable> MakeIcon(std::string_view svg);
 
 private:
     TrackImageCache();

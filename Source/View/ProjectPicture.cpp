@@ -17,7 +17,12 @@ juce::Image LoadPictureFile(const juce::String& path)
     return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
 }
 
-juce::Image LoadProfilePicture() { return LoadPictureFile(GetProfilePictureFile().getFullPathName()); }
+// A head and shoulders on a disc, for users without a picture of their own.
+constexpr char defaultProfileSvg[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" viewBox=\"0 0 200 200\">"
+    "<circle cx=\"100\" cy=\"100\" r=\"100\" fill=\"#8a8a8a\"/>"
+    "<circle cx=\"100\" cy=\"78\" r=\"36\" fill=\"#e0e0e0\"/>"
+    "<path d=\"M34 172c10-34 36-52 66-52s56 18 66 52a100 100 0 0 1-132 0z\" fill=\"#e0e0e0\"/></svg>";
 
 std::shared_ptr<juce::Drawable> FindCoverArt(int32_t choice)
 {
@@ -27,6 +32,22 @@ std::shared_ptr<juce::Drawable> FindCoverArt(int32_t choice)
     return cache != nullptr ? cache->GetIcon(choice - FirstCoverArtChoice) : nullptr;
 }
 } // namespace
+
+juce::Image GetDefaultProfilePicture()
+{
+    const auto xml = juce::parseXML(juce::String(defaultProfileSvg));
+    const auto drawable = xml != nullptr ? juce::Drawable::createFromSVG(*xml) : nullptr;
+    return drawable != nullptr ? RenderCoverArt(*drawable) : juce::Image();
+}
+
+juce::Image GetProfilePicture()
+{
+    const auto file = GetProfilePictureFile();
+    if (file != juce::File() && file.existsAsFile())
+        if (auto picture = juce::ImageFileFormat::loadFrom(file); picture.isValid())
+            return picture;
+    return GetDefaultProfilePicture();
+}
 
 juce::File GetProfilePictureFile()
 {
@@ -55,7 +76,7 @@ juce::Image ProjectPicture(const ProjectAttributesRecord& record, int32_t choice
     switch (choice)
     {
         case 1: return LoadPictureFile(record.snapshotPath);
-        case 2: return LoadProfilePicture();
+        case 2: return GetProfilePicture();
         case 3:
             if (record.iconPath.existsAsFile())
                 return juce::ImageFileFormat::loadFrom(record.iconPath);
@@ -70,7 +91,7 @@ juce::Image ProjectPicture(const ProjectAttributesRecord& record, int32_t choice
     }
     if (!withFallback)
         return {};
-    if (auto profile = LoadProfilePicture(); profile.isValid())
+    if (auto profile = GetProfilePicture(); profile.isValid())
         return profile;
     return LoadPictureFile(record.snapshotPath);
 }

@@ -20,10 +20,14 @@ inline constexpr int CoverArtSize = 200;
 // "ProfileImage.png" in the images folder of the user named by the setting "UserName"; the empty
 // file without a user name or settings.
 juce::File GetProfilePictureFile();
+// That file's picture; the built-in default picture (CoverArtSize square) when it is missing or
+// unreadable.
+juce::Image GetProfilePicture();
+juce::Image GetDefaultProfilePicture();
 
 // Possibly invalid. Built-in cover art comes as drawn, without recolouring. Any choice outside the
-// table, and choice 3 without its file: with the fallback flag the profile picture, or the snapshot
-// when there is no profile picture; without the flag no picture.
+// table, and choice 3 without its file: with the fallback flag the profile picture (the default
+// one when the user has none), or the snapshot when even that fails; without the flag no picture.
 juce::Image ProjectPicture(const ProjectAttributesRecord& record, int32_t choice, bool withFallback);
 
 // The picture the project information widget shows: built-in cover art recoloured for the dark

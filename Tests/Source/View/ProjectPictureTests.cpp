@@ -17,6 +17,7 @@ namespace pryx::test::project_picture
 constexpr int snapshotSize = 10;
 constexpr int iconSize = 12;
 constexpr int profileSize = 14;
+constexpr int defaultSize = View::CoverArtSize;
 
 inline bool WriteSolidPng(const juce::File& file, int size, juce::Colour colour)
 {
@@ -102,16 +103,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PictureCase { "SnapshotFile", 1, false, true, true, snapshotSize },
                       PictureCase { "SnapshotMissing", 1, true, true, false, 0 },
                       PictureCase { "Profile", 2, false, true, true, profileSize },
-                      PictureCase { "ProfileMissing", 2, true, false, true, 0 },
+                      PictureCase { "ProfileMissingGivesDefaultPicture", 2, false, false, true, defaultSize },
                       PictureCase { "MissingIconFallsBackToProfile", 3, true, true, true, profileSize },
-                      PictureCase { "MissingIconWithoutProfileFallsBackToSnapshot", 3, true, false, true, snapshotSize },
+                      PictureCase { "MissingIconWithoutProfileGivesDefaultPicture", 3, true, false, true, defaultSize },
                       PictureCase { "MissingIconWithoutFallback", 3, false, true, true, 0 },
                       PictureCase { "NoChoiceWithoutFallback", 0, false, true, true, 0 },
-                      PictureCase { "NoChoiceWithNothingToFallBackTo", 0, true, false, false, 0 },
+                      PictureCase { "NoChoiceWithoutAnyFileGivesDefaultPicture", 0, true, false, false, defaultSize },
                       PictureCase { "LastCoverArt", 170, false, false, false, View::CoverArtSize },
                       PictureCase { "PastTheCoverArt", 171, true, true, true, profileSize },
-                      PictureCase { "BeforeTheCoverArt", 99, true, false, true, snapshotSize }),
+                      PictureCase { "BeforeTheCoverArt", 99, true, false, true, defaultSize }),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectPictureTest, ProfilePictureFallsBackToTheDefaultDrawing)
+{
+    // A folder where the picture should be is no picture either.
+    SetProfilePicture(false);
+    ASSERT_TRUE(View::GetProfilePictureFile().createDirectory());
+    const auto picture = View::GetProfilePicture();
+    View::GetProfilePictureFile().deleteRecursively();
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_EQ(picture.getBounds(), juce::Rectangle<int>(0, 0, defaultSize, defaultSize));
+    // Drawn on a disc: opaque in the middle, clear in the corners.
+    EXPECT_EQ(picture.getPixelAt(100, 100).getAlpha(), 0xff);
+    EXPECT_EQ(picture.getPixelAt(2, 2).getAlpha(), 0);
+
+    // Without a user name there is no file at all.
+    GetAppConfig()->SetUserName("");
+    EXPECT_EQ(View::GetProfilePictureFile(), juce::File());
+    EXPECT_EQ(View::GetProfilePicture().getWidth(), defaultSize);
+}
 
 TEST_F(ProjectPictureTest, IconFileIsUsedWhenItExists)
 {
