@@ -3,6 +3,7 @@
 #include "View/NotificationsButton.h"
 
 #include "Config/IAppConfig.h"
+#include "PryxShared/Platform/Launcher.h"
 #include "PryxSharedViews/GuiTestSupport.h"
 #include "View/AppNotifications/AppNotificationList.h"
 
@@ -184,5 +185,33 @@ TEST_F(NotificationsButtonTest, SilenceChosenInTheOpenListIsStoredWhenItCloses)
     ClickBell();
     ASSERT_TRUE(gui_test::PumpUntil([this] { return ! controller.IsListShown(); }));
     EXPECT_EQ(GetAppConfig()->GetSuppressedNotifications(), std::vector<juce::String> { notice->GetId().toString() });
+}
+
+TEST_F(NotificationsButtonTest, LastNoticeDismissedByItsActionClosesTheBoxAndStillOpensTheLink)
+{
+    juce::StringArray launches;
+    pz::Platform::Launcher::ScopedLaunchFunction fake([&launches](const juce::StringArray& arguments) {
+        launches.add(arguments.joinIntoString(" "));
+        return true;
+    });
+    auto notice = controller.CreateNotification();
+    notice->SetTitle("Update available");
+    auto action = notice->AddAction();
+    action->SetLabel("Download");
+    action->SetUrl(juce::URL("https://example.com/get"));
+    action->SetDismissOnClick(true);
+    controller.PostNotification(notice);
+
+    ClickBell();
+    ASSERT_TRUE(gui_test::PumpUntil([] { return OpenList() != nullptr && OpenList()->GetRow(0).getWidth() > 0; }));
+    auto* list = OpenList();
+    auto* box = list->getParentComponent();
+    auto& download = list->GetRow(0).GetActionButton(0);
+    gui_test::Pointer pointer(*box);
+    pointer.Click(box->getLocalPoint(&download, download.getLocalBounds().getCentre()).toFloat());
+
+    ASSERT_TRUE(gui_test::PumpUntil([this] { return ! controller.IsListShown(); }));
+    EXPECT_TRUE(controller.IsEmpty());
+    EXPECT_EQ(launches, juce::StringArray({ "xdg-open https://example.com/get" }));
 }
 } // namespace pryx::test::notifications_button
