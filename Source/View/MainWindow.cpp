@@ -184,17 +184,41 @@ void MainWindow::RestoreWindowState()
 
 void MainWindow::RestorePlacement(const juce::String& stored)
 {
-    if (stored.isEmpty() || ! restoreWindowStateFromString(stored))
+    // "fs " (full screen) and the restore bounds; a frame suffix of JUCE's own text is ignored.
+    const auto tokens = juce::StringArray::fromTokens(stored, false);
+    bool fullScreen = tokens[0] == "fs";
+    const int first = fullScreen ? 1 : 0;
+    juce::Rectangle<int> bounds;
+    if (tokens.size() >= first + 4)
+        bounds = { tokens[first].getIntValue(), tokens[first + 1].getIntValue(), tokens[first + 2].getIntValue(),
+                   tokens[first + 3].getIntValue() };
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    // Bounds left on a display that is gone count as none.
+    auto onScreen = displays.getRectangleList(true);
+    onScreen.clipTo(bounds);
+    if (bounds.isEmpty() || onScreen.getBounds().getWidth() * onScreen.getBounds().getHeight() < 32 * 32)
     {
-        const auto& displays = juce::Desktop::getInstance().getDisplays();
         const auto* display = displays.getDisplayForRect(getScreenBounds());
         if (display == nullptr)
             display = displays.getPrimaryDisplay();
         if (display != nullptr)
-        {
-            const int inset = FrameTopInset(*this);
-            setBounds(WindowFrame::FirstStartBounds(display->userArea, inset, 1.0));
-        }
+            bounds = WindowFrame::FirstStartBounds(display->userArea, FrameTopInset(*this), 1.0);
+        fullScreen = false;
+    }
+    if (! useOwnTitleBar && ! bounds.isEmpty())
+    {
+        // The window manager's frame: JUCE's own text knows its insets.
+        restoreWindowStateFromString(stored.isNotEmpty() ? stored : bounds.toString());
+    }
+    else if (! bounds.isEmpty())
+    {
+        if (isFullScreen())
+            setFullScreen(false);
+        setBounds(bounds);
+        restoreBounds = bounds;
+        if (fullScreen)
+            setFullScreen(true);
     }
     if (! isFullScreen())
         restoreBounds = getBounds();
@@ -207,9 +231,16 @@ void MainWindow::RestorePlacement(const juce::String& stored)
         toFront(true);
 }
 
+juce::String MainWindow::GetPlacement() const
+{
+    if (! useOwnTitleBar)
+        return const_cast<MainWindow*>(this)->getWindowStateAsString();
+    return (isFullScreen() ? "fs " : "") + restoreBounds.toString();
+}
+
 void MainWindow::StoreWindowState()
 {
-    pryx::GetAppConfig()->SetWindowState(getWindowStateAsString().toStdString());
+    pryx::GetAppConfig()->SetWindowState(GetPlacement().toStdString());
 }
 
 void MainWindow::DetachKeyMappings()
@@ -234,9 +265,18 @@ void MainWindow::SetProjectTitle(const juce::String& projectPath, bool modified)
 
 void MainWindow::ToggleMaximised()
 {
-    if (! isFullScreen())
+    if (isFullScreen())
+    {
+        const auto bounds = restoreBounds;
+        setFullScreen(false);
+        if (! bounds.isEmpty())
+            setBounds(bounds);
+    }
+    else
+    {
         RememberRestoreBounds();
-    setFullScreen(! isFullScreen());
+        setFullScreen(true);
+    }
     if (auto* titleBar = FindTitleBar())
         titleBar->UpdateMaximiseButton();
 }

@@ -28,6 +28,8 @@ public:
     void RestorePlacement(const juce::String& windowState);
     // Writes the current placement to "WindowState".
     void StoreWindowState();
+    // "fs " when full screen, then the restore bounds.
+    juce::String GetPlacement() const;
     // Stops the command manager's key mappings from reaching the window and stops following the
     // project; called at shutdown while the controllers still exist.
     void DetachKeyMappings();

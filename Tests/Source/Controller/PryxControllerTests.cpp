@@ -158,7 +158,8 @@ TEST_F(PryxControllerTest, ShutdownCopesWithAControllerThatWasNeverStarted)
 
 TEST_F(PryxControllerTest, InitialisationRestoresTheStoredWindowPlacementAndShowsIt)
 {
-    pryx::GetAppConfig()->SetWindowState("40 50 700 500");
+    // Above the minimum size (half the display's usable height) so it is kept as stored.
+    pryx::GetAppConfig()->SetWindowState("40 50 700 600");
     ASSERT_EQ(controller->StartupController(), pz::Result_Success);
     auto* viewController = controller->GetViewController();
     viewController->SetViewStateModified(true);
@@ -169,7 +170,7 @@ TEST_F(PryxControllerTest, InitialisationRestoresTheStoredWindowPlacementAndShow
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(viewController->IsViewStateModified());
     EXPECT_EQ(window->getWidth(), 700);
-    EXPECT_EQ(window->getHeight(), 500);
+    EXPECT_EQ(window->getHeight(), 600);
 
     // A second call changes nothing.
     window->setVisible(false);

@@ -107,13 +107,22 @@ TEST_F(MainWindowTest, PlacementRestoresFullScreenAndFirstStartFillsTheDisplay)
     window->RestorePlacement("fs 10 20 800 600");
     gui_test::Pump(100);
     EXPECT_TRUE(window->isFullScreen());
-    EXPECT_TRUE(window->getWindowStateAsString().startsWith("fs 10 20 800 600"));
-
-    auto fresh = MakeWindow(true);
-    fresh->RestorePlacement({});
+    EXPECT_EQ(window->GetPlacement(), "fs 10 20 800 600");
+    // Leaving full screen goes back to the stored bounds.
+    window->ToggleMaximised();
     gui_test::Pump(100);
-    EXPECT_FALSE(fresh->isFullScreen());
-    EXPECT_EQ(fresh->getBounds(), FirstStartBounds(UsableArea(*fresh), 0, 1.0));
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_EQ(window->getBounds(), Rectangle<int>(10, 20, 800, 600));
+    EXPECT_EQ(window->GetPlacement(), "10 20 800 600");
+
+    for (const char* state : { "", "garbage", "-5000 -5000 800 600", "fs 0 0 0 0" })
+    {
+        auto fresh = MakeWindow(true);
+        fresh->RestorePlacement(state);
+        gui_test::Pump(100);
+        EXPECT_FALSE(fresh->isFullScreen()) << state;
+        EXPECT_EQ(fresh->getBounds(), FirstStartBounds(UsableArea(*fresh), 0, 1.0)) << state;
+    }
 }
 
 TEST_F(MainWindowTest, MinimumSizeFollowsTheDisplay)
