@@ -7,6 +7,9 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace pryx
 {
 namespace
@@ -45,6 +48,27 @@ std::vector<juce::String> TextsOf(const juce::var& value)
 }
 
 const char* const kUserDataFields[] = { "collaborationStatus", "createdOn", "email", "language", "name", "username" };
+
+// Notice ids are written both dashed and as 32 bare hex digits: two texts of one UUID are one id.
+bool SameNotificationId(const juce::String& a, const juce::String& b)
+{
+    const auto asUuid = [](const juce::String& text) -> std::optional<juce::Uuid> {
+        const auto digits = text.removeCharacters("-{}");
+        if (digits.length() != 32 || ! digits.containsOnly("0123456789abcdefABCDEF"))
+            return std::nullopt;
+        return juce::Uuid(digits);
+    };
+    const auto left = asUuid(a);
+    const auto right = asUuid(b);
+    if (left && right)
+        return *left == *right;
+    return a == b;
+}
+
+bool HoldsNotificationId(const std::vector<juce::String>& ids, const juce::String& id)
+{
+    return std::any_of(ids.begin(), ids.end(), [&id](const auto& held) { return SameNotificationId(held, id); });
+}
 } // namespace
 
 //==============================================================================
@@ -324,8 +348,7 @@ std::vector<juce::String> AppConfig::GetSuppressedNotifications()
 
 bool AppConfig::IsNotificationSuppressed(const juce::String& id)
 {
-    const auto ids = GetSuppressedNotifications();
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
+    return HoldsNotificationId(GetSuppressedNotifications(), id);
 }
 
 void AppConfig::SuppressNotification(const juce::String& id)
@@ -333,7 +356,7 @@ void AppConfig::SuppressNotification(const juce::String& id)
     if (!HasStorage() || id.isEmpty())
         return;
     auto ids = GetSuppressedNotifications();
-    if (std::find(ids.begin(), ids.end(), id) != ids.end())
+    if (HoldsNotificationId(ids, id))
         return;
     ids.push_back(id);
     juce::StringArray joined;

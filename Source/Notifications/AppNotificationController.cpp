@@ -18,11 +18,7 @@ bool IsSuppressed(const IAppNotification& notification)
     auto* config = GetAppConfig();
     if (config == nullptr || config->GetNotificationPostOverride())
         return false;
-    const auto idText = notification.GetId().toString();
-    for (const auto& suppressed : config->GetSuppressedNotifications())
-        if (suppressed == idText)
-            return true;
-    return false;
+    return config->IsNotificationSuppressed(notification.GetId().toString());
 }
 } // namespace
 

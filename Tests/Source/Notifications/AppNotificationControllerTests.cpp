@@ -94,8 +94,14 @@ TEST_F(AppNotifications, SuppressedIdIsDroppedUnlessOverridden)
     Pump();
     EXPECT_TRUE(recorder.hints.empty());
 
-    // Ids compare exactly, with case.
-    GetAppConfig()->SetNotificationData(notice->GetId().toString().toUpperCase());
+    // Ids compare as UUIDs: capitals and dashes still name the same notice, another id does not.
+    for (const auto& written : { notice->GetId().toString().toUpperCase(), notice->GetId().toDashedString() })
+    {
+        GetAppConfig()->SetNotificationData(written);
+        controller.PostNotification(notice);
+        EXPECT_TRUE(controller.IsEmpty()) << written;
+    }
+    GetAppConfig()->SetNotificationData(juce::Uuid().toDashedString());
     controller.PostNotification(notice);
     EXPECT_EQ(controller.GetCount(), 1);
     controller.RemoveAll(false);
