@@ -1,6 +1,7 @@
 #include "View/TitleBar/PryxAppTitleBar.h"
 
 #include "View/MainWindow.h"
+#include "View/NotificationsButton.h"
 #include "View/WindowFrame.h"
 
 namespace pryx::View
@@ -67,6 +68,7 @@ TitleBarLayout LayoutTitleBar(int w, int h, bool custom, int menuBarWidth)
 PryxAppTitleBar::PryxAppTitleBar()
 {
     setOpaque(false);
+    SetNotificationsButton(std::make_unique<NotificationsButton>());
 }
 
 PryxAppTitleBar::~PryxAppTitleBar()

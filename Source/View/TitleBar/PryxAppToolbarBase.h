@@ -4,23 +4,19 @@
 // component of fixed height that docks by its app-view type id.
 #include "PryxShared/View/Components/PryxComponent.h"
 #include "PryxShared/View/Docking/IDockableComponent.h"
+#include "View/AppViewTypeIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace pryx::View
 {
-struct AppTitleBarAppViewTypeId
-{
-    static juce::Uuid Get() { return juce::Uuid("5de08a4441244ddbb381b866a51bf114"); }
-};
-
 inline constexpr int appToolbarHeight = 25;
 
 template <typename TypeId>
 class PryxAppToolbarBase : public pz::View::PryxComponentT<juce::Component>, public pz::View::Docking::IDockableComponent
 {
 public:
-    juce::Uuid GetTypeId() const override { return TypeId::Get(); }
+    juce::Uuid GetTypeId() const override { return TypeId::TypeId(); }
     juce::Uuid GetViewId() const override { return viewId; }
     bool HasTitleBar() const override { return false; }
     bool IsResizable() const override { return false; }

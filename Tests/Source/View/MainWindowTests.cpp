@@ -79,7 +79,9 @@ TEST_F(MainWindowTest, TitleBarPartsAnswerAsWindowControls)
     EXPECT_EQ(window->GetWindowControlAt(centreOf(bar.GetMinimiseButton())), MinimiseButton);
     ASSERT_NE(bar.GetMenuBar(), nullptr);
     EXPECT_EQ(window->GetWindowControlAt(centreOf(*bar.GetMenuBar())), Client);
-    // Logo: a press there never drags the window.
+    ASSERT_NE(bar.GetNotificationsButton(), nullptr);
+    EXPECT_EQ(window->GetWindowControlAt(centreOf(*bar.GetNotificationsButton())), Client);
+    // Logo and bell: a press there never drags the window.
     EXPECT_EQ(window->GetWindowControlAt({ 15, 12 }), Client);
     EXPECT_EQ(window->GetWindowControlAt({ 600, 12 }), Caption);
     EXPECT_EQ(window->GetWindowControlAt({ 0, 0 }), SizeTopLeft);
