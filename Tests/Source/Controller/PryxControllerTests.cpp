@@ -184,6 +184,32 @@ TEST_F(PryxControllerTest, InitialisationRestoresTheStoredWindowPlacementAndShow
     EXPECT_TRUE(stored.endsWith("640 480")) << stored;
 }
 
+TEST_F(PryxControllerTest, TheWindowTitleMarksAnUnsavedEdit)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    auto* window = controller->GetViewController()->GetMainWindow();
+    auto* model = controller->GetModelController();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getName(), "Quarlon Ostra");
+
+    // An edit as the views make them: an undoable action that marks the project changed.
+    struct Edit : juce::UndoableAction
+    {
+        explicit Edit(ModelController& m) : model(m) {}
+        bool perform() override
+        {
+            model.NotifyProjectChanged();
+            return true;
+        }
+        bool undo() override { return true; }
+        ModelController& model;
+    };
+    model->GetUndoManager().perform(new Edit(*model));
+    for (int i = 0; i < 100 && ! window->getName().startsWith("*"); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(window->getName(), "*Quarlon Ostra");
+}
+
 TEST_F(PryxControllerTest, WithoutAStoredPlacementTheWindowIsCentred)
 {
     pryx::GetAppConfig()->SetWindowState("");
