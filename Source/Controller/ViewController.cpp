@@ -5,6 +5,7 @@
 #include "Engine/Source/IMixerSource.h"
 #include "Engine/Source/IProcessor.h"
 #include "Controller/ModelController.h"
+#include "Controller/PryxAccessors.h"
 #include "Controller/PryxController.h"
 #include "Controller/TrackController.h"
 #include "Controller/UserPrompts.h"
@@ -76,6 +77,8 @@ pz::Result ViewController::CreateMainWindow()
     if (mainComponent != nullptr)
         return pz::Result_Success;
 
+    // The window and its title bar take their colours and sizes from the program's look and feel.
+    CreateLookAndFeel();
     mainComponent = std::make_unique<View::MainComponent>();
     if (tracksViewController == nullptr)
         tracksViewController = std::make_unique<View::TracksViewController>();
@@ -84,8 +87,10 @@ pz::Result ViewController::CreateMainWindow()
 
     auto* config = pryx::GetAppConfig();
     if (mainWindow == nullptr)
-        mainWindow = std::make_unique<View::MainWindow>(juce::String(config->GetApplicationName()));
+        mainWindow = std::make_unique<View::MainWindow>("Quarlon " + juce::String(config->GetApplicationName()),
+                                                        ! config->GetUseWindowsClassicTitleBar());
     mainWindow->setContentNonOwned(mainComponent.get(), true);
+    mainWindow->WatchProject(pryx::GetModelController());
 
     ApplyViewState();
 

@@ -1,12 +1,15 @@
 #pragma once
 
-// The content of the main window. The program's views are not built yet; it is an empty
-// surface that the window shows.
+// The content of the main window and the model of its menu bar. The program's docked views are
+// not built yet; below the title bar it is an empty surface.
+#include "View/TitleBar/MainMenuModel.h"
+#include "View/TitleBar/PryxAppTitleBar.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace pryx::View
 {
-class MainComponent : public juce::Component
+class MainComponent : public juce::Component, public MainMenuModel
 {
 public:
     MainComponent();
@@ -16,9 +19,13 @@ public:
     void Shutdown();
     bool IsShutDown() const { return shutDown; }
 
+    PryxAppTitleBar& GetTitleBar() { return titleBar; }
+
     void paint(juce::Graphics& g) override;
+    void resized() override;
 
 private:
+    PryxAppTitleBar titleBar;
     bool shutDown = false;
 };
 } // namespace pryx::View

@@ -158,7 +158,8 @@ TEST_F(PryxControllerTest, ShutdownCopesWithAControllerThatWasNeverStarted)
 
 TEST_F(PryxControllerTest, InitialisationRestoresTheStoredWindowPlacementAndShowsIt)
 {
-    pryx::GetAppConfig()->SetWindowState("40 50 700 500");
+    // Above the minimum size (half the display's usable height) so it is kept as stored.
+    pryx::GetAppConfig()->SetWindowState("40 50 700 600");
     ASSERT_EQ(controller->StartupController(), pz::Result_Success);
     auto* viewController = controller->GetViewController();
     viewController->SetViewStateModified(true);
@@ -169,7 +170,7 @@ TEST_F(PryxControllerTest, InitialisationRestoresTheStoredWindowPlacementAndShow
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(viewController->IsViewStateModified());
     EXPECT_EQ(window->getWidth(), 700);
-    EXPECT_EQ(window->getHeight(), 500);
+    EXPECT_EQ(window->getHeight(), 600);
 
     // A second call changes nothing.
     window->setVisible(false);
@@ -181,6 +182,32 @@ TEST_F(PryxControllerTest, InitialisationRestoresTheStoredWindowPlacementAndShow
     controller->Shutdown();
     const juce::String stored(pryx::GetAppConfig()->GetWindowState());
     EXPECT_TRUE(stored.endsWith("640 480")) << stored;
+}
+
+TEST_F(PryxControllerTest, TheWindowTitleMarksAnUnsavedEdit)
+{
+    ASSERT_EQ(controller->StartupController(), pz::Result_Success);
+    auto* window = controller->GetViewController()->GetMainWindow();
+    auto* model = controller->GetModelController();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getName(), "Quarlon Ostra");
+
+    // An edit as the views make them: an undoable action that marks the project changed.
+    struct Edit : juce::UndoableAction
+    {
+        explicit Edit(ModelController& m) : model(m) {}
+        bool perform() override
+        {
+            model.NotifyProjectChanged();
+            return true;
+        }
+        bool undo() override { return true; }
+        ModelController& model;
+    };
+    model->GetUndoManager().perform(new Edit(*model));
+    for (int i = 0; i < 100 && ! window->getName().startsWith("*"); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(window->getName(), "*Quarlon Ostra");
 }
 
 TEST_F(PryxControllerTest, WithoutAStoredPlacementTheWindowIsCentred)
