@@ -40,9 +40,28 @@ void PryxCommandManager::RegisterAllCommandsForTarget(const CommandTargetRef& ta
             juce::ApplicationCommandInfo info(id);
             live->getCommandInfo(id, info);
             registerCommand(info);
+            TakeKeysFromQuit(info);
         }
     }
     delegator.RegisterTarget(target);
+}
+
+void PryxCommandManager::TakeKeysFromQuit(const juce::ApplicationCommandInfo& info)
+{
+    constexpr auto quitId = juce::StandardApplicationCommandIDs::quit;
+    const auto* quit = getCommandForID(quitId);
+    if (info.commandID == quitId || quit == nullptr)
+        return;
+    auto stripped = *quit;
+    for (const auto& key : info.defaultKeypresses)
+        stripped.defaultKeypresses.removeAllInstancesOf(key);
+    if (stripped.defaultKeypresses.size() == quit->defaultKeypresses.size())
+        return;
+    // Re-registered without the key, so that resetting to the defaults cannot give it back either.
+    // Removing a command removes its keys from every command: give this one its keys back.
+    removeCommand(quitId);
+    registerCommand(stripped);
+    getKeyMappings()->resetToDefaultMapping(info.commandID);
 }
 
 void PryxCommandManager::UnregisterCommandTarget(const CommandTargetRef& target)
@@ -103,6 +122,23 @@ bool PryxCommandManager::SaveKeyMappings()
     file.getParentDirectory().createDirectory();
     // The framework writes a temporary file beside the target, syncs it and renames it over.
     return xml->writeTo(file);
+}
+
+juce::String PryxCommandManager::GetShortcutText(juce::CommandID commandId) const
+{
+    // The mapping set keeps commands in registration order and each command's keys in the order added.
+    const auto keys = getKeyMappings()->getKeyPressesAssignedToCommand(commandId);
+    if (keys.isEmpty())
+        return {};
+    return keys.getFirst().getTextDescription();
+}
+
+juce::String PryxCommandManager::MakeTooltipWithShortcut(const juce::String& text, juce::CommandID commandId) const
+{
+    const auto shortcut = GetShortcutText(commandId);
+    if (shortcut.isEmpty())
+        return text;
+    return text + " (" + shortcut + ")";
 }
 
 void PryxCommandManager::changeListenerCallback(juce::ChangeBroadcaster* source)

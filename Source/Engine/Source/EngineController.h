@@ -99,6 +99,8 @@ public:
     std::shared_ptr<juce::AudioFormatReader> CreateReaderFor(juce::String& path);
 
     void SetStopOnDropoutEnabled(bool enabled) { stopOnDropout.exchange(enabled); }
+    // Commands withdraw the permission while they run on the message thread.
+    std::atomic<bool>& GetStopOnDropoutPermission() noexcept { return stopOnDropout; }
 
     // Device entry (audio thread, never waits): renders the block through RenderBlock, or
     // silence while an offline render runs, the engine is stopped, the engine lock cannot be
