@@ -5,12 +5,22 @@
 #include "PryxShared/Utils/Broadcaster.h"
 #include "View/ViewChangeHint.h"
 
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
 namespace pryx::View
 {
 class IMainComponent
 {
 public:
     // 1 showing on screen, 2 not (also while the window is minimised).
+    struct OwnedObject
+    {
+        virtual ~OwnedObject() = default;
+    };
+
     enum ViewState : int32_t
     {
         Showing = 1,
@@ -18,6 +28,19 @@ public:
     };
 
     virtual ~IMainComponent() = default;
+
+    // Runs once, at the next paint of the main component; a later call replaces an earlier one.
+    virtual void CallAfterPaint(std::function<void()> callback) = 0;
+    // Long operations mark the window busy; any thread.
+    virtual bool IsBusy() const = 0;
+    virtual void BeginBusy() = 0;
+    virtual void EndBusy() = 0;
+    // Objects that live as long as the window, or until released; storing under a used key deletes
+    // the earlier object. Clearing from another thread is posted to the message thread.
+    virtual void StoreOwnedObject(const juce::Uuid& key, std::unique_ptr<OwnedObject> object) = 0;
+    virtual void ReleaseOwnedObject(const juce::Uuid& key) = 0;
+    virtual OwnedObject* FindOwnedObject(const juce::Uuid& key) const = 0;
+    virtual void ClearOwnedObjects() = 0;
 
     virtual void AddViewChangeListener(pz::Utils::Listener<EViewChangeHint>* listener) = 0;
     virtual void RemoveViewChangeListener(pz::Utils::Listener<EViewChangeHint>* listener) = 0;

@@ -93,6 +93,7 @@ MainComponent::MainComponent() : factory(std::make_shared<AppViewFactory>())
 
 MainComponent::~MainComponent()
 {
+    aliveToken->store(nullptr);
     if (globalContainer != nullptr)
         if (auto* config = pryx::GetAppConfig())
             SaveGlobalViewLayout(*config, *globalContainer);
@@ -106,7 +107,11 @@ MainComponent::~MainComponent()
         removeChildComponent(globalContainer.get());
 }
 
-void MainComponent::Shutdown() { shutDown = true; }
+void MainComponent::Shutdown()
+{
+    shutDown = true;
+    ClearOwnedObjects();
+}
 
 juce::String MainComponent::onInit()
 {
@@ -213,7 +218,41 @@ void MainComponent::RemoveViewChangeListener(pz::Utils::Listener<EViewChangeHint
         listener->StopListening(this);
 }
 
-void MainComponent::paint(juce::Graphics& g) { g.fillAll(findColour(juce::ResizableWindow::backgroundColourId)); }
+void MainComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(findColour(juce::ResizableWindow::backgroundColourId));
+    // Cleared before it runs: the callback may store the next one.
+    if (auto callback = std::exchange(afterPaint, nullptr))
+        callback();
+}
+
+void MainComponent::StoreOwnedObject(const juce::Uuid& key, std::unique_ptr<OwnedObject> object)
+{
+    ownedObjects[key] = std::move(object);
+}
+
+void MainComponent::ReleaseOwnedObject(const juce::Uuid& key) { ownedObjects.erase(key); }
+
+IMainComponent::OwnedObject* MainComponent::FindOwnedObject(const juce::Uuid& key) const
+{
+    const auto found = ownedObjects.find(key);
+    return found != ownedObjects.end() ? found->second.get() : nullptr;
+}
+
+void MainComponent::ClearOwnedObjects()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // Moved out first: an object's destructor may store or release others.
+        auto ending = std::move(ownedObjects);
+        ownedObjects.clear();
+        return;
+    }
+    juce::MessageManager::callAsync([alive = aliveToken] {
+        if (auto* self = alive->load())
+            self->ClearOwnedObjects();
+    });
+}
 
 void MainComponent::resized()
 {

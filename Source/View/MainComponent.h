@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <map>
 #include <memory>
 
 namespace pz::View::Docking
@@ -56,6 +58,15 @@ public:
     juce::Component* GetPianoRoll() const noexcept;
     juce::Component* GetAudioClipEditor() const noexcept;
     juce::Component* GetLyricsPrompter() const noexcept;
+
+    void CallAfterPaint(std::function<void()> callback) override { afterPaint = std::move(callback); }
+    bool IsBusy() const override { return busy.load() > 0; }
+    void BeginBusy() override { ++busy; }
+    void EndBusy() override { --busy; }
+    void StoreOwnedObject(const juce::Uuid& key, std::unique_ptr<OwnedObject> object) override;
+    void ReleaseOwnedObject(const juce::Uuid& key) override;
+    OwnedObject* FindOwnedObject(const juce::Uuid& key) const override;
+    void ClearOwnedObjects() override;
 
     void AddViewChangeListener(pz::Utils::Listener<EViewChangeHint>* listener) override;
     void RemoveViewChangeListener(pz::Utils::Listener<EViewChangeHint>* listener) override;
@@ -132,6 +143,11 @@ private:
     void FollowInSidePanel(bool force);
 
     bool shutDown = false;
+    std::atomic<int32_t> busy { 0 };
+    std::map<juce::Uuid, std::unique_ptr<OwnedObject>> ownedObjects;
+    std::function<void()> afterPaint;
+    // Lets work posted from other threads find out that the component is gone.
+    std::shared_ptr<std::atomic<MainComponent*>> aliveToken = std::make_shared<std::atomic<MainComponent*>>(this);
     std::shared_ptr<AppViewFactory> factory;
     std::shared_ptr<GlobalViewDockingContainer> globalContainer;
     std::shared_ptr<ProjectViewDockingContainer> projectContainer;

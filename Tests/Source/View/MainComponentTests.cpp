@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,51 @@ TEST_F(MainComponentTest, ProjectViewsReturnToTheirOnlyPlaceFromALayoutThatMoved
     main->ShowSidePanel();
     EXPECT_TRUE(container->IsDockedRight(main->GetSidePanel()));
     EXPECT_TRUE(main->IsSidePanelShown());
+}
+
+// Counts its own deletion in a flag the test keeps.
+struct Tracked final : View::IMainComponent::OwnedObject
+{
+    explicit Tracked(std::atomic<bool>& flag) : deleted(flag) {}
+    ~Tracked() override { deleted = true; }
+    std::atomic<bool>& deleted;
+};
+
+TEST_F(MainComponentTest, OwnedObjectsAreReplacedReleasedAndClearedOnTheMessageThread)
+{
+    const juce::Uuid key;
+    std::atomic<bool> firstGone { false }, secondGone { false };
+    main->StoreOwnedObject(key, std::make_unique<Tracked>(firstGone));
+    main->StoreOwnedObject(key, std::make_unique<Tracked>(secondGone));
+    EXPECT_TRUE(firstGone);
+    EXPECT_NE(main->FindOwnedObject(key), nullptr);
+    main->ReleaseOwnedObject(key);
+    EXPECT_TRUE(secondGone);
+    EXPECT_EQ(main->FindOwnedObject(key), nullptr);
+
+    std::atomic<bool> clearedGone { false };
+    main->StoreOwnedObject(key, std::make_unique<Tracked>(clearedGone));
+    std::thread([&] { main->ClearOwnedObjects(); }).join();
+    EXPECT_FALSE(clearedGone) << "cleared off the message thread";
+    EXPECT_TRUE(gui_test::PumpUntil([&] { return clearedGone.load(); }));
+}
+
+TEST_F(MainComponentTest, ACallbackGivenForAfterPaintRunsOnceAtTheNextPaint)
+{
+    int first = 0, second = 0;
+    main->CallAfterPaint([&] { ++first; });
+    main->CallAfterPaint([&] { ++second; });
+    gui_test::Paint(100, 100, [&](juce::Graphics& g) { main->paintEntireComponent(g, false); });
+    gui_test::Paint(100, 100, [&](juce::Graphics& g) { main->paintEntireComponent(g, false); });
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+
+    main->BeginBusy();
+    std::thread([&] { main->BeginBusy(); }).join();
+    main->EndBusy();
+    EXPECT_TRUE(main->IsBusy());
+    main->EndBusy();
+    EXPECT_FALSE(main->IsBusy());
 }
 
 class HintRecorder final : public pz::Utils::Listener<EViewChangeHint>
