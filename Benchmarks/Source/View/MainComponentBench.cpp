@@ -30,6 +30,7 @@ void InitialiseOnce()
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     static auto* gui = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused(gui);
+    pryx::GetAppConfig()->Init();
 }
 
 void BM_MainComponentOnInit(benchmark::State& state)
