@@ -764,6 +764,8 @@ void AppConfig::SetShowLanesWithActiveAutomation(bool show) { WriteValue("ShowLa
 float AppConfig::GetWindowScale() { return 1.0f; }
 std::string AppConfig::GetWindowState() { return ToStd(ReadText("WindowState", {}, {})); }
 void AppConfig::SetWindowState(const std::string& state) { WriteValue("WindowState", FromStd(state)); }
+std::string AppConfig::GetGlobalViewLayout() { return ToStd(ReadText("GlobalViewLayout", {}, {})); }
+void AppConfig::SetGlobalViewLayout(const std::string& layout) { WriteValue("GlobalViewLayout", FromStd(layout)); }
 int AppConfig::GetVirtualMIDIControllerType() { return ReadInt("VirtualMIDIControllerType", -1, -1); }
 void AppConfig::SetVirtualMIDIControllerType(int type) { WriteValue("VirtualMIDIControllerType", type); }
 int AppConfig::GetVMCKeyUnit() { return ReadInt("VMCKeyUnit", -1, -1); }

@@ -211,6 +211,8 @@ public:
     float GetWindowScale() override;
     std::string GetWindowState() override;
     void SetWindowState(const std::string& state) override;
+    std::string GetGlobalViewLayout() override;
+    void SetGlobalViewLayout(const std::string& layout) override;
     int GetVirtualMIDIControllerType() override;
     void SetVirtualMIDIControllerType(int type) override;
     int GetVMCKeyUnit() override;

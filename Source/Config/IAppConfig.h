@@ -218,6 +218,9 @@ public:
     virtual float GetWindowScale() = 0;
     virtual std::string GetWindowState() = 0;
     virtual void SetWindowState(const std::string& state) = 0;
+    // The main window's docked program views, as Base64 of their saved layout.
+    virtual std::string GetGlobalViewLayout() = 0;
+    virtual void SetGlobalViewLayout(const std::string& layout) = 0;
     virtual int GetVirtualMIDIControllerType() = 0;
     virtual void SetVirtualMIDIControllerType(int type) = 0;
     virtual int GetVMCKeyUnit() = 0;

@@ -1,5 +1,7 @@
 #include "Controller/ViewController.h"
 
+#include "Commands/PryxCommandManager.h"
+
 #include "Config/IAppConfig.h"
 #include "Engine/Source/CVUMeterServer.h"
 #include "Engine/Source/IMixerSource.h"
@@ -80,6 +82,9 @@ pz::Result ViewController::CreateMainWindow()
     // The window and its title bar take their colours and sizes from the program's look and feel.
     CreateLookAndFeel();
     mainComponent = std::make_unique<View::MainComponent>();
+    // Before the key mappings load, or saved keys of these commands are dropped.
+    if (auto* commands = PryxCommandManager::GetCurrent())
+        commands->RegisterAllCommandsForTarget(mainComponent->GetCommandTarget().GetWeakReference());
     if (tracksViewController == nullptr)
         tracksViewController = std::make_unique<View::TracksViewController>();
     if (prvController == nullptr)

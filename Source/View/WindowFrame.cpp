@@ -76,9 +76,14 @@ juce::Rectangle<int> FirstStartBounds(juce::Rectangle<int> usableArea, int frame
 juce::String MakeTitle(const juce::String& appTitle, const juce::String& projectPath, bool modified)
 {
     juce::String title = appTitle;
-    if (projectPath.isNotEmpty())
-        if (const auto name = juce::File::createFileWithoutCheckingPath(projectPath).getFileNameWithoutExtension(); name.isNotEmpty())
-            title = name + " - " + appTitle;
+    // Paths written on Windows (older projects, other machines) are not absolute here: they are
+    // split on their own separator.
+    const auto fileName = juce::File::isAbsolutePath(projectPath)
+                            ? juce::File(projectPath).getFileName()
+                            : projectPath.fromLastOccurrenceOf("\\", false, false);
+    const auto name = fileName.containsChar('.') ? fileName.upToLastOccurrenceOf(".", false, false) : fileName;
+    if (name.isNotEmpty())
+        title = name + " - " + appTitle;
     return modified ? "*" + title : title;
 }
 } // namespace pryx::View::WindowFrame

@@ -158,8 +158,9 @@ TEST_F(PryxControllerTest, ShutdownCopesWithAControllerThatWasNeverStarted)
 
 TEST_F(PryxControllerTest, InitialisationRestoresTheStoredWindowPlacementAndShowsIt)
 {
-    // Above the minimum size (half the display's usable height) so it is kept as stored.
-    pryx::GetAppConfig()->SetWindowState("40 50 700 600");
+    // Above the minimum size (40 % of the display's usable width, half its height) and within the
+    // display on the usual test screens, so it is kept as stored.
+    pryx::GetAppConfig()->SetWindowState("40 50 1000 800");
     ASSERT_EQ(controller->StartupController(), pz::Result_Success);
     auto* viewController = controller->GetViewController();
     viewController->SetViewStateModified(true);
@@ -169,8 +170,8 @@ TEST_F(PryxControllerTest, InitialisationRestoresTheStoredWindowPlacementAndShow
     auto* window = viewController->GetMainWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(viewController->IsViewStateModified());
-    EXPECT_EQ(window->getWidth(), 700);
-    EXPECT_EQ(window->getHeight(), 600);
+    EXPECT_EQ(window->getWidth(), 1000);
+    EXPECT_EQ(window->getHeight(), 800);
 
     // A second call changes nothing.
     window->setVisible(false);

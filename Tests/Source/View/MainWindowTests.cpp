@@ -68,7 +68,8 @@ protected:
 TEST_F(MainWindowTest, TitleBarPartsAnswerAsWindowControls)
 {
     auto window = MakeWindow(true);
-    auto& bar = content.GetTitleBar();
+    ASSERT_NE(content.GetTitleBar(), nullptr);
+    auto& bar = *content.GetTitleBar();
     ASSERT_TRUE(bar.IsInitialised());
     EXPECT_EQ(bar.getHeight(), 25);
     ASSERT_TRUE(bar.GetCloseButton().isVisible());
@@ -94,7 +95,8 @@ TEST_F(MainWindowTest, TitleBarPartsAnswerAsWindowControls)
 TEST_F(MainWindowTest, ClassicFrameLeavesCaptionAndBorderToTheWindowManager)
 {
     auto window = MakeWindow(false);
-    auto& bar = content.GetTitleBar();
+    ASSERT_NE(content.GetTitleBar(), nullptr);
+    auto& bar = *content.GetTitleBar();
     EXPECT_FALSE(bar.GetCloseButton().isVisible());
     ASSERT_NE(bar.GetMenuBar(), nullptr);
     EXPECT_EQ(bar.GetMenuBar()->getX(), 0);

@@ -119,6 +119,9 @@ TEST(WindowFrame, TitleNamesTheProjectAndMarksUnsavedEdits)
         { "/songs/My Song.qop", true, "*My Song - Quarlon Ostra" },
         { "/songs/My.Song.qop", false, "My.Song - Quarlon Ostra" },
         { "/songs/NoDot", false, "NoDot - Quarlon Ostra" },
+        { "/so.ngs/NoDot", false, "NoDot - Quarlon Ostra" },
+        // Saved on Windows: not a path here, split on its own separator.
+        { "C:\\Songs\\My.Song.qop", false, "My.Song - Quarlon Ostra" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(MakeTitle("Quarlon Ostra", c.path, c.modified), juce::String(c.expected)) << c.path;
