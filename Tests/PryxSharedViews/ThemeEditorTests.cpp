@@ -11,6 +11,7 @@
 #include "PryxShared/View/UserPrompts.h"
 
 #include "GuiTestSupport.h"
+#include "ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,7 @@ protected:
     void SetUp() override
     {
         SharedLookAndFeelTest::SetUp();
-        root = juce::File::createTempFile("themeeditor");
-        ASSERT_TRUE(root.createDirectory());
-        previousDataDirs = std::getenv("XDG_DATA_DIRS") != nullptr ? std::getenv("XDG_DATA_DIRS") : "";
-        ::setenv("XDG_DATA_DIRS", (root.getChildFile("share").getFullPathName() + ":/usr/share").toRawUTF8(), 1);
-        work = root.getChildFile("work");
-        ASSERT_TRUE(work.createDirectory());
+        ASSERT_TRUE(sandbox.Create("themeeditor"));
         SetThemeFileServices({ {}, [this](const juce::String& title, const juce::String& message) {
                                   prompts->asked.add("file message: " + title + " | " + message);
                               } });
@@ -114,8 +110,7 @@ protected:
         owner.reset();
         Scheme().ResetToDefaults(false);
         SetThemeFileServices({});
-        ::setenv("XDG_DATA_DIRS", previousDataDirs.c_str(), 1);
-        root.deleteRecursively();
+        sandbox.Restore();
         SharedLookAndFeelTest::TearDown();
     }
 
@@ -172,9 +167,9 @@ protected:
 
     std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
     pryx::ScopedUserPrompts scopedPrompts { prompts };
-    juce::File root;
-    juce::File work;
-    std::string previousDataDirs;
+    theme_test::DataFolderSandbox sandbox;
+    juce::File& root = sandbox.root;
+    juce::File& work = sandbox.work;
     std::unique_ptr<juce::Component> owner;
     ThemeEditorWindow* editor = nullptr;
     pz::View::Dialog* window = nullptr;

@@ -24,12 +24,7 @@ class ThemeFiles : public testing::Test
 protected:
     void SetUp() override
     {
-        root = juce::File::createTempFile("themes");
-        ASSERT_TRUE(root.createDirectory());
-        previousDataDirs = std::getenv("XDG_DATA_DIRS") != nullptr ? std::getenv("XDG_DATA_DIRS") : "";
-        ::setenv("XDG_DATA_DIRS", (root.getChildFile("share").getFullPathName() + ":/usr/share").toRawUTF8(), 1);
-        work = root.getChildFile("work");
-        ASSERT_TRUE(work.createDirectory());
+        ASSERT_TRUE(sandbox.Create("themes"));
         SetThemeFileServices({ {}, [this](const juce::String& title, const juce::String& message) {
                                   messages.push_back(title + ": " + message);
                               } });
@@ -38,8 +33,7 @@ protected:
     void TearDown() override
     {
         SetThemeFileServices({});
-        ::setenv("XDG_DATA_DIRS", previousDataDirs.c_str(), 1);
-        root.deleteRecursively();
+        sandbox.Restore();
     }
 
 public:
@@ -74,9 +68,9 @@ protected:
         return file;
     }
 
-    juce::File root;
-    juce::File work;
-    std::string previousDataDirs;
+    theme_test::DataFolderSandbox sandbox;
+    juce::File& root = sandbox.root;
+    juce::File& work = sandbox.work;
     std::vector<juce::String> messages;
 };
 

@@ -125,6 +125,16 @@ protected:
         gui_test::SharedLookAndFeelTest::TearDown();
     }
 
+    // The cell on a desktop window of its own size.
+    static std::unique_ptr<juce::Component> ShowCell(ThemeItemColor& cell)
+    {
+        auto window = gui_test::MakeTopLevel({ 30, 30, 120, 80 });
+        cell.setBounds(0, 0, 120, 80);
+        window->addAndMakeVisible(cell);
+        gui_test::ShowOnDesktop(*window);
+        return window;
+    }
+
     std::unique_ptr<FakeEditor> editor;
 };
 
@@ -288,11 +298,8 @@ TEST_F(ThemeCells, OnlyButtonsWithAnActionLightUp)
 {
     auto* item = ColorScheme::FindThemeItem(ThemeItem::PaletteColour, 10000);
     item->SetColour(juce::Colour(0x80123456u), false);
-    auto window = gui_test::MakeTopLevel({ 30, 30, 120, 80 });
     ThemeItemColor cell(*item);
-    cell.setBounds(0, 0, 120, 80);
-    window->addAndMakeVisible(cell);
-    gui_test::ShowOnDesktop(*window);
+    const auto window = ShowCell(cell);
     gui_test::Pointer pointer(*window);
 
     // Hover is checked against the real pointer, so it goes there as well.
@@ -379,11 +386,8 @@ TEST_F(ThemeCells, DoubleClickHighlightsAndNeverOpensTheSelector)
 {
     auto* item = ColorScheme::FindThemeItem(ThemeItem::PaletteColour, 10000);
     const auto original = *item->GetColour();
-    auto window = gui_test::MakeTopLevel({ 30, 30, 120, 80 });
     ThemeItemColor cell(*item);
-    cell.setBounds(0, 0, 120, 80);
-    window->addAndMakeVisible(cell);
-    gui_test::ShowOnDesktop(*window);
+    const auto window = ShowCell(cell);
     theme_test::HintRecorder hints(ColorScheme::GetInstance());
 
     auto* peer = window->getPeer();
@@ -411,11 +415,8 @@ TEST_F(ThemeCells, DoubleClickHighlightsAndNeverOpensTheSelector)
 TEST_F(ThemeCells, OtherButtonsDoNotOpenTheSelector)
 {
     auto* item = ColorScheme::FindThemeItem(ThemeItem::PaletteColour, 10000);
-    auto window = gui_test::MakeTopLevel({ 30, 30, 120, 80 });
     ThemeItemColor cell(*item);
-    cell.setBounds(0, 0, 120, 80);
-    window->addAndMakeVisible(cell);
-    gui_test::ShowOnDesktop(*window);
+    const auto window = ShowCell(cell);
     gui_test::Pointer pointer(*window);
 
     pointer.Click({ 60.0f, 30.0f }, juce::ModifierKeys::rightButtonModifier);

@@ -2,6 +2,10 @@
 
 #include "PryxShared/View/Presentation/Themes/ColorScheme.h"
 
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace theme_test
@@ -21,5 +25,31 @@ protected:
 
 private:
     pz::View::Presentation::Themes::ColorScheme& scheme;
+};
+
+// A temporary folder whose "share" comes first in XDG_DATA_DIRS, so built-in themes are read from
+// it, with a "work" folder beside it; Restore puts the variable back and deletes the folder.
+struct DataFolderSandbox
+{
+    // False when a folder could not be made.
+    bool Create(const juce::String& prefix)
+    {
+        root = juce::File::createTempFile(prefix);
+        if (!root.createDirectory())
+            return false;
+        previousDataDirs = std::getenv("XDG_DATA_DIRS") != nullptr ? std::getenv("XDG_DATA_DIRS") : "";
+        ::setenv("XDG_DATA_DIRS", (root.getChildFile("share").getFullPathName() + ":/usr/share").toRawUTF8(), 1);
+        work = root.getChildFile("work");
+        return work.createDirectory().wasOk();
+    }
+    void Restore()
+    {
+        ::setenv("XDG_DATA_DIRS", previousDataDirs.c_str(), 1);
+        root.deleteRecursively();
+    }
+
+    juce::File root;
+    juce::File work;
+    std::string previousDataDirs;
 };
 } // namespace theme_test
