@@ -5,6 +5,7 @@
 #include "Controller/PryxAccessors.h"
 #include "PryxShared/View/Components/ComponentProperties.h"
 #include "PryxShared/View/Docking/AppViewRegistry.h"
+#include "PryxShared/View/Presentation/Themes/ThemeEditor/ThemeEditor.h"
 #include "View/AppViewFactory.h"
 #include "View/ClipEditor/AudioClipEditorFrame.h"
 #include "View/Docking/MainDockingContainers.h"
@@ -117,6 +118,15 @@ void MainComponent::AddViewCommands()
     add(212, &MainComponent::ToggleAudioClipEditor, &MainComponent::IsAudioClipEditorShown);
     add(134, &MainComponent::ToggleLyricsPrompter, &MainComponent::IsLyricsPrompterShown);
     add(218, &MainComponent::ToggleSidePanel, &MainComponent::IsSidePanelShown);
+    // The theme editor opens over the main window.
+    commandHost.AddOperation(241, Operation { [this] {
+                                                 auto* peer = getPeer();
+                                                 pz::View::Presentation::Themes::ThemeEditor::ThemeEditor::Show(
+                                                     peer != nullptr ? peer->getNativeHandle() : nullptr);
+                                                 return true;
+                                             },
+                                              {},
+                                              {} });
 }
 
 MainComponent::~MainComponent()

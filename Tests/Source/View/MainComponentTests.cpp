@@ -4,6 +4,7 @@
 
 #include "Config/IAppConfig.h"
 #include "PryxShared/View/Docking/AppViewRegistry.h"
+#include "PryxShared/View/Presentation/Themes/ThemeEditor/ThemeEditor.h"
 #include "PryxSharedViews/GuiTestSupport.h"
 #include "View/Docking/MainDockingContainers.h"
 #include "View/Inspector/InspectorFrame.h"
@@ -207,6 +208,47 @@ TEST_F(MainComponentTest, EditorsFollowTheSelection)
         c.follow(*main);
         EXPECT_EQ(ShownEditors(), c.expected);
     }
+}
+
+TEST_F(MainComponentTest, ViewCommandsAreOfferedTickedWhileTheirViewShowsAndToggleIt)
+{
+    const struct
+    {
+        juce::CommandID id;
+        bool (MainComponent::*shown)() const;
+        bool ticks; // the sidebar's row never shows a tick
+    } cases[] = {
+        { 93, &MainComponent::IsTrackEditorShown, true },      { 94, &MainComponent::IsPianoRollShown, true },
+        { 212, &MainComponent::IsAudioClipEditorShown, true }, { 134, &MainComponent::IsLyricsPrompterShown, true },
+        { 218, &MainComponent::IsSidePanelShown, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        for (int round = 0; round < 2; ++round)
+        {
+            const bool before = (main.get()->*c.shown)();
+            juce::ApplicationCommandInfo info(c.id);
+            main->getCommandInfo(c.id, info);
+            EXPECT_EQ((info.flags & juce::ApplicationCommandInfo::isDisabled) != 0, false);
+            EXPECT_EQ((info.flags & juce::ApplicationCommandInfo::isTicked) != 0, c.ticks && before);
+            EXPECT_TRUE(main->perform(juce::ApplicationCommandTarget::InvocationInfo(c.id)));
+            EXPECT_NE((main.get()->*c.shown)(), before);
+        }
+    }
+}
+
+TEST_F(MainComponentTest, TheThemeEditorCommandOpensTheEditorOverTheMainWindow)
+{
+    using pz::View::Presentation::Themes::ThemeEditor::ThemeEditor;
+    ASSERT_TRUE(main->perform(juce::ApplicationCommandTarget::InvocationInfo(241)));
+    auto* editor = dynamic_cast<ThemeEditor*>(ThemeEditor::GetCurrent());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isShowing());
+    auto* dialog = dynamic_cast<juce::DocumentWindow*>(editor->getTopLevelComponent());
+    ASSERT_NE(dialog, nullptr);
+    dialog->closeButtonPressed();
+    EXPECT_TRUE(gui_test::PumpUntil([] { return ThemeEditor::GetCurrent() == nullptr; }));
 }
 
 TEST_F(MainComponentTest, SidePanelTogglesAndItsTabsDecideWhatIsShown)
