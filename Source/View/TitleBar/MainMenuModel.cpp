@@ -40,6 +40,18 @@ void MainMenuModel::AddCommands(juce::PopupMenu& menu, std::initializer_list<int
             // Ids the manager does not know yet are left out rather than shown dead.
             menu.addCommandItem(manager, id);
     }
+    // JUCE would show single-character keys as "shortcut: 'R'"; the menus show the key alone.
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (auto& item = it.getItem(); item.commandManager != nullptr && item.shortcutKeyDescription.isEmpty())
+            item.shortcutKeyDescription = KeyText(*item.commandManager, item.itemID);
+}
+
+juce::String MainMenuModel::KeyText(juce::ApplicationCommandManager& manager, juce::CommandID id)
+{
+    juce::StringArray texts;
+    for (const auto& key : manager.getKeyMappings()->getKeyPressesAssignedToCommand(id))
+        texts.add(key.getTextDescriptionWithIcons());
+    return texts.joinIntoString(", ");
 }
 
 juce::PopupMenu MainMenuModel::Commands(std::initializer_list<int> ids) const

@@ -27,6 +27,9 @@ public:
     // later choice opens the file that was shown even when the list changed meanwhile.
     juce::PopupMenu BuildRecentProjectsMenu(const juce::StringArray& recentPaths);
 
+    // The keys of a command as its menu row shows them, joined by commas; empty without keys.
+    static juce::String KeyText(juce::ApplicationCommandManager& manager, juce::CommandID id);
+
 protected:
     virtual juce::StringArray GetRecentProjectPaths() const;
     virtual bool IsDocumentBusy() const;

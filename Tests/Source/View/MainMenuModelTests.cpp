@@ -72,12 +72,8 @@ std::vector<Row> Rows(const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
     {
         const auto& item = it.getItem();
-        juce::String keys;
-        if (item.commandManager != nullptr)
-            if (const auto presses = item.commandManager->getKeyMappings()->getKeyPressesAssignedToCommand(item.itemID);
-                ! presses.isEmpty())
-                keys = presses.getFirst().getTextDescription();
-        rows.push_back({ item.text, keys, item.isEnabled, item.isTicked, item.isSeparator });
+        // What the row shows: JUCE fills an empty key text only while it draws the menu.
+        rows.push_back({ item.text, item.shortcutKeyDescription, item.isEnabled, item.isTicked, item.isSeparator });
     }
     return rows;
 }
@@ -174,5 +170,33 @@ TEST_F(MainMenuModelTest, RecentProjectsAreDisabledWhileTheDocumentIsBusy)
     const auto* none = FindSubMenu(empty, "Open Recent Project");
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->subMenu->getNumItems(), 0);
+}
+} // namespace pryx::test::main_menu_model
+
+namespace pryx::test::main_menu_model
+{
+TEST(MainMenuKeyText, ShowsEveryKeyAloneWithoutJucesShortcutWrapper)
+{
+    juce::ApplicationCommandManager manager;
+    const struct
+    {
+        juce::CommandID id;
+        std::vector<juce::KeyPress> keys;
+        const char* text;
+    } cases[] = {
+        { 1, {}, "" },
+        { 2, { juce::KeyPress('\\') }, "\\" },
+        { 3, { juce::KeyPress('b'), juce::KeyPress(juce::KeyPress::F5Key) }, "B, F5" },
+        { 4, { juce::KeyPress('m', juce::ModifierKeys::ctrlModifier, 0) }, "ctrl + M" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::ApplicationCommandInfo info(c.id);
+        info.setInfo("Command", "Command", "View", 0);
+        for (const auto& key : c.keys)
+            info.defaultKeypresses.add(key);
+        manager.registerCommand(info);
+        EXPECT_EQ(View::MainMenuModel::KeyText(manager, c.id), c.text) << c.id;
+    }
 }
 } // namespace pryx::test::main_menu_model
