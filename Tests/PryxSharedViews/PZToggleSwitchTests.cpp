@@ -1,13 +1,19 @@
 // The animated switch: a toggle or segmented control whose selection follows the pointer, is
-// broadcast once per change and slides its highlight along the 150 ms ease-out curve.
+// broadcast once per change and slides its highlight along the 150 ms ease-out curve; attached to
+// an audio parameter, a click sets the parameter as one gesture, a parameter change from any thread
+// selects the item its value falls on without writing back, and detaching leaves both alone.
 #include "GuiTestSupport.h"
 
 #include "PryxShared/View/Components/PZToggleSwitch.h"
+#include "PryxShared/View/Components/PZToggleSwitchParameterAttachment.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace pryx::test::pz_toggle_switch
@@ -281,3 +287,220 @@ TEST(PZToggleSwitchItem, ShowsItsUtf8TooltipIntact)
     EXPECT_TRUE(s.GetItem(1)->getTooltip().isEmpty());
 }
 } // namespace pryx::test::pz_toggle_switch
+
+namespace pryx::test::toggle_switch_parameter
+{
+using pz::View::Components::PZToggleSwitch;
+
+// Parameters only send gestures once a processor holds them.
+class Processor final : public juce::AudioProcessor
+{
+public:
+    Processor()
+    {
+        addParameter(mode = new juce::AudioParameterChoice(juce::ParameterID { "mode", 1 }, "Mode",
+                                                           juce::StringArray { "Off", "Read", "Write" }, 2));
+        addParameter(amount = new juce::AudioParameterFloat(juce::ParameterID { "amount", 1 }, "Amount",
+                                                            juce::NormalisableRange<float>(0.0f, 100.0f, 5.0f), 0.0f));
+    }
+    const juce::String getName() const override { return "Switch Test"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+
+    juce::AudioParameterChoice* mode = nullptr;
+    juce::AudioParameterFloat* amount = nullptr;
+};
+
+// What a host sees of a parameter: its gestures and value changes.
+class HostView final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostView(juce::AudioProcessorParameter& p) : parameter(p) { parameter.addListener(this); }
+    ~HostView() override { parameter.removeListener(this); }
+    void parameterValueChanged(int, float value) override { values.push_back(value); }
+    void parameterGestureChanged(int, bool starting) override { gestures.push_back(starting); }
+
+    juce::AudioProcessorParameter& parameter;
+    std::vector<float> values;
+    std::vector<bool> gestures;
+};
+
+class SwitchCounter final : public pz::Utils::Listener<pz::View::Components::PZToggleSwitchNotificationHint>
+{
+public:
+    explicit SwitchCounter(PZToggleSwitch& s) { StartListening(&s); }
+    int count = 0;
+
+protected:
+    void onNotification(const pz::Utils::Notification<pz::View::Components::PZToggleSwitchNotificationHint>&) override
+    {
+        ++count;
+    }
+};
+
+std::unique_ptr<PZToggleSwitch> ThreeSegments()
+{
+    auto s = std::make_unique<PZToggleSwitch>();
+    s->AddItem(1, "Off");
+    s->AddItem(2, "Read");
+    s->AddItem(3, "Write");
+    s->setBounds(10, 10, 300, 24);
+    return s;
+}
+
+class ToggleSwitchParameterTest
+    : public gui_test::InstalledLookAndFeelTest<pz::View::Presentation::PryxSharedLookAndFeel>
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        gui_test::Pump();
+        InstalledLookAndFeelTest::TearDown();
+    }
+    void ShowInWindow(PZToggleSwitch& s)
+    {
+        window = gui_test::MakeTopLevel({ 10, 10, 320, 60 });
+        window->addAndMakeVisible(s);
+        gui_test::ShowOnDesktop(*window);
+        gui_test::Pump();
+    }
+    void ClickItem(PZToggleSwitch& s, int index)
+    {
+        auto* item = s.GetItem(index);
+        gui_test::Pointer(*window).Click(window->getLocalPoint(item, item->getLocalBounds().getCentre()).toFloat());
+    }
+
+    Processor processor;
+    std::unique_ptr<juce::Component> window;
+};
+
+TEST_F(ToggleSwitchParameterTest, AClickSetsTheParameterAsOneGestureAndTheOwnerHearsOnce)
+{
+    auto s = ThreeSegments();
+    s->AttachParameter(processor.mode);
+    EXPECT_EQ(s->GetSelectedIndex(), 2) << "the switch shows the parameter at once";
+    int callbacks = 0;
+    s->onSelectionChanged = [&callbacks] { ++callbacks; };
+    ShowInWindow(*s);
+
+    HostView host(*processor.mode);
+    ClickItem(*s, 0);
+    EXPECT_EQ(processor.mode->getIndex(), 0);
+    EXPECT_EQ(host.gestures, (std::vector<bool> { true, false }));
+    EXPECT_EQ(host.values, std::vector<float> { 0.0f });
+    ClickItem(*s, 1);
+    EXPECT_EQ(processor.mode->getIndex(), 1);
+    EXPECT_EQ(host.gestures.size(), 4u);
+    gui_test::Pump();
+    EXPECT_EQ(callbacks, 2);
+    window->removeChildComponent(s.get());
+}
+
+TEST_F(ToggleSwitchParameterTest, AnInvertedToggleSendsTheTopOfTheRangeForItsFirstItem)
+{
+    PZToggleSwitch toggle;
+    toggle.setBounds(10, 10, 36, 20);
+    *processor.amount = 100.0f;
+    toggle.AttachParameter(processor.amount, true);
+    EXPECT_EQ(toggle.GetSelectedIndex(), 0);
+    ShowInWindow(toggle);
+
+    ClickItem(toggle, 0); // a toggle flips wherever it is clicked
+    EXPECT_EQ(toggle.GetSelectedIndex(), 1);
+    EXPECT_EQ(processor.amount->get(), 0.0f);
+    ClickItem(toggle, 0);
+    EXPECT_EQ(processor.amount->get(), 100.0f);
+    window->removeChildComponent(&toggle);
+}
+
+TEST_F(ToggleSwitchParameterTest, AParameterChangeSelectsTheItemItsValueFallsOnWithoutWritingBack)
+{
+    struct Case
+    {
+        float value;
+        bool inverted;
+        int expectedIndex;
+    };
+    // Three items: index = round(2 x value / 100), halves away from zero.
+    const Case cases[] = {
+        { 0.0f, false, 0 },   { 20.0f, false, 0 }, { 25.0f, false, 1 }, { 70.0f, false, 1 },
+        { 75.0f, false, 2 },  { 100.0f, false, 2 }, { 0.0f, true, 2 },  { 25.0f, true, 2 },
+        { 75.0f, true, 1 },   { 80.0f, true, 0 },   { 100.0f, true, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.value << (c.inverted ? " inverted" : ""));
+        auto s = ThreeSegments();
+        *processor.amount = c.value == 0.0f ? 50.0f : 0.0f; // somewhere else first
+        s->AttachParameter(processor.amount, c.inverted);
+        int callbacks = 0;
+        s->onSelectionChanged = [&callbacks] { ++callbacks; };
+        const int before = s->GetSelectedIndex();
+        SwitchCounter others(*s);
+        HostView host(*processor.amount);
+
+        processor.amount->setValueNotifyingHost(processor.amount->convertTo0to1(c.value));
+        EXPECT_EQ(s->GetSelectedIndex(), c.expectedIndex);
+        EXPECT_TRUE(host.gestures.empty());
+        EXPECT_EQ(host.values.size(), 1u) << "the switch's move is not sent back";
+        EXPECT_EQ(processor.amount->get(), c.value);
+        gui_test::Pump();
+        const int moved = before != c.expectedIndex ? 1 : 0;
+        EXPECT_EQ(others.count, moved) << "other listeners still hear the move";
+        EXPECT_EQ(callbacks, moved);
+    }
+}
+
+TEST_F(ToggleSwitchParameterTest, AChangeFromAnotherThreadReachesTheSwitchOnTheMessageThread)
+{
+    auto s = ThreeSegments();
+    s->AttachParameter(processor.mode);
+    std::thread automation([this] { processor.mode->setValueNotifyingHost(processor.mode->convertTo0to1(1.0f)); });
+    automation.join();
+    EXPECT_EQ(s->GetSelectedIndex(), 2) << "nothing moves off the message thread";
+    EXPECT_TRUE(gui_test::PumpUntil([&s] { return s->GetSelectedIndex() == 1; }));
+    EXPECT_EQ(processor.mode->getIndex(), 1);
+}
+
+TEST_F(ToggleSwitchParameterTest, DetachingClearsTheCallbackAndLeavesSwitchAndParameterApart)
+{
+    auto s = ThreeSegments();
+    s->AttachParameter(processor.mode);
+    s->onSelectionChanged = [] {};
+    s->AttachParameter(nullptr);
+    EXPECT_FALSE(s->onSelectionChanged);
+    EXPECT_EQ(s->GetParameterAttachment(), nullptr);
+
+    processor.mode->setValueNotifyingHost(0.0f);
+    gui_test::Pump();
+    EXPECT_EQ(s->GetSelectedIndex(), 2);
+    s->SetSelectedIndex(1, true);
+    EXPECT_EQ(processor.mode->getIndex(), 0);
+
+    // A standalone attachment behaves the same when it goes.
+    {
+        pz::View::Components::PZToggleSwitchParameterAttachment attachment(*s, *processor.mode);
+        EXPECT_EQ(s->GetSelectedIndex(), 0);
+        s->onSelectionChanged = [] {};
+        s->SetSelectedIndex(2, true);
+        EXPECT_EQ(processor.mode->getIndex(), 2);
+    }
+    EXPECT_FALSE(s->onSelectionChanged);
+    s->SetSelectedIndex(0, true);
+    EXPECT_EQ(processor.mode->getIndex(), 2);
+}
+} // namespace pryx::test::toggle_switch_parameter

@@ -1,5 +1,5 @@
-// The tag chips view: chip placement, selection with the "All" chip, and adding a tag through the
-// "Add Tag" dialog with real pointer and key events.
+// The tag chips view: chip placement, selection with the "All" chip, adding a tag through the
+// "Add Tag" dialog, and a chip's Remove/Edit menu, with real pointer and key events.
 #include "GuiTestSupport.h"
 
 #include "PryxShared/View/Components/PryxTagCollectionView.h"
@@ -278,6 +278,73 @@ TEST_F(TagViewWindowTest, AddingAnEmptyOrUsedNameWarnsAndKeepsTheDialog)
         gui_test::Pump();
     }
     EXPECT_EQ(ChipOrder(Component()), (std::vector<juce::String> { "beta", "Delta" }));
+}
+
+juce::Button* FindButton(juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+
+TEST_F(TagViewWindowTest, AChipsMenuRemovesTheTagAfterConfirmingOrOpensItsEditor)
+{
+    const auto openMenuAndChoose = [this](const juce::String& label, int downs) {
+        auto* chip = ChipNamed(Component(), label);
+        ASSERT_NE(chip, nullptr);
+        pointer->Click(window->getLocalPoint(chip, chip->getLocalBounds().getCentre()).toFloat(),
+                       juce::ModifierKeys::rightButtonModifier);
+        ASSERT_TRUE(gui_test::PumpUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+        auto* peer = window->getPeer();
+        for (int i = 0; i < downs; ++i)
+            peer->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
+        peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    };
+    const auto waitForModal = [](auto*& found) {
+        return gui_test::PumpUntil([&found] {
+            found = dynamic_cast<std::remove_reference_t<decltype(*found)>*>(
+                juce::Component::getCurrentlyModalComponent());
+            return found != nullptr;
+        });
+    };
+
+    // Remove asks first: Cancel (Escape) keeps the tag, OK (Return) removes it and its chip.
+    for (const bool confirm : { false, true })
+    {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        openMenuAndChoose("beta", 1);
+        juce::AlertWindow* alert = nullptr;
+        ASSERT_TRUE(waitForModal(alert));
+        EXPECT_EQ(alert->getName(), "Confirm Tag Removal");
+        EXPECT_NE(FindButton(*alert, "OK"), nullptr);
+        EXPECT_NE(FindButton(*alert, "Cancel"), nullptr);
+        alert->getPeer()->handleKeyPress(juce::KeyPress(confirm ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+        ASSERT_TRUE(gui_test::PumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        EXPECT_EQ(collection->FindTagByName("beta").has_value(), !confirm);
+        const auto expected = confirm ? std::vector<juce::String> { "Delta" } : std::vector<juce::String> { "beta", "Delta" };
+        EXPECT_EQ(ChipOrder(Component()), expected);
+    }
+
+    // Edit opens the tag's editor; applying a new name renames the tag and its chip.
+    const auto delta = ChipNamed(Component(), "Delta")->GetTag().id;
+    openMenuAndChoose("Delta", 2);
+    juce::DialogWindow* dialog = nullptr;
+    ASSERT_TRUE(waitForModal(dialog));
+    EXPECT_EQ(dialog->getName(), "Edit Tag");
+    auto* editor = dynamic_cast<PryxTagEditor*>(dialog->getContentComponent());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetOkButton().getButtonText(), "Apply");
+    EXPECT_EQ(editor->GetOkButton().getTooltip(), "Apply Changes");
+    EXPECT_EQ(editor->GetNameEditor().getText(), "Delta");
+    gui_test::WritePng(dialog->createComponentSnapshot(dialog->getLocalBounds()),
+                       juce::File("/tmp/pryx_tag_edit_dialog.png"));
+    editor->GetNameEditor().setText("Echo");
+    auto& apply = editor->GetOkButton();
+    gui_test::Pointer(*dialog).Click(dialog->getLocalPoint(&apply, apply.getLocalBounds().getCentre()).toFloat());
+    ASSERT_TRUE(gui_test::PumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_EQ(collection->FindTagById(delta)->label, "Echo");
+    EXPECT_EQ(ChipOrder(Component()), (std::vector<juce::String> { "Echo" }));
 }
 
 TEST_F(TagViewWindowTest, ChipsFollowRemovalAndRenameInTheCollection)

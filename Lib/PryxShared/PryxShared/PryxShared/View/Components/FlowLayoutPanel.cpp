@@ -62,11 +62,6 @@ void FlowLayoutPanel::componentMovedOrResized(juce::Component&, bool, bool wasRe
         Layout();
 }
 
-void FlowLayoutPanel::componentVisibilityChanged(juce::Component&)
-{
-    Layout();
-}
-
 void FlowLayoutPanel::componentParentHierarchyChanged(juce::Component& child)
 {
     if (child.getParentComponent() == this)
@@ -97,31 +92,31 @@ void FlowLayoutPanel::Layout()
         return;
     const juce::ScopedValueSetter<bool> guard(layingOut, true);
     const bool column = vertical != 0;
-    int at = column ? paddingTop : paddingLeft;
-    bool first = true;
-    for (auto* child : getChildren())
+    // Hidden children keep their place: showing or hiding one moves nothing.
+    int x = paddingLeft + itemMarginX;
+    int y = paddingTop + itemMarginY;
+    const int count = getNumChildComponents();
+    for (int i = 0; i < count; ++i)
     {
-        if (!child->isVisible())
-            continue;
-        if (!first)
-            at += column ? spacingY : spacingX;
-        first = false;
+        auto* child = getChildComponent(i);
+        const bool last = i == count - 1;
         if (column)
         {
-            const int width = juce::jmax(0, getWidth() - paddingLeft - paddingRight - 2 * itemMarginX);
-            child->setBounds(paddingLeft + itemMarginX, at + itemMarginY, width, child->getHeight());
-            at += child->getHeight() + 2 * itemMarginY;
+            // The left padding is kept on both sides of a column; owners pad with that in mind.
+            child->setBounds(x, y, getWidth() - 2 * paddingLeft - paddingRight, child->getHeight());
+            y += itemMarginY + child->getHeight() + (last ? 0 : spacingY + itemMarginY);
         }
         else
         {
-            const int height = juce::jmax(0, getHeight() - paddingTop - paddingBottom - 2 * itemMarginY);
-            child->setBounds(at + itemMarginX, paddingTop + itemMarginY, child->getWidth(), height);
-            at += child->getWidth() + 2 * itemMarginX;
+            child->setBounds(x, y, child->getWidth(), getHeight());
+            x += itemMarginX + child->getWidth() + (last ? 0 : spacingX + itemMarginX);
         }
     }
+    x += paddingRight + paddingLeft;
+    y += paddingBottom + paddingTop;
     if (column)
-        setSize(getWidth(), at + paddingBottom);
+        setSize(getWidth(), y);
     else
-        setSize(at + paddingRight, getHeight());
+        setSize(x, getHeight());
 }
 } // namespace pz::View::Components

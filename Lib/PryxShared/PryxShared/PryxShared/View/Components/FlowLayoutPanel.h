@@ -1,7 +1,7 @@
 #pragma once
 
-// A panel that lines its children up in one column (or one row) and takes the length they need;
-// the content of a flow-layout viewport.
+// A panel that lines all its children up, hidden ones included, in one column (or one row) and takes
+// the length they need; the content of a flow-layout viewport.
 #include "PryxShared/View/Components/PryxComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,8 +16,9 @@ public:
     FlowLayoutPanel();
     ~FlowLayoutPanel() override;
 
-    // True: one column, every child as wide as the panel's inside; false: one row, every child as
-    // tall as the panel's inside.
+    // True: one column, every child as wide as the panel less twice the left padding and the right
+    // padding; false: one row, every child as tall as the panel. The panel's length is the children,
+    // their margins and spacings, and both paddings of the axis plus the leading one again.
     void SetVertical(bool isVertical);
     bool IsVertical() const noexcept { return vertical != 0; }
     void SetPadding(int left, int top, int right, int bottom);
@@ -32,7 +33,6 @@ public:
 
 private:
     void componentMovedOrResized(juce::Component& child, bool wasMoved, bool wasResized) override;
-    void componentVisibilityChanged(juce::Component& child) override;
     // A child taken out while the panel is not on screen sends the panel no notice of its own.
     void componentParentHierarchyChanged(juce::Component& child) override;
     void Watch();

@@ -1,6 +1,7 @@
 #include "PryxShared/View/Components/PZToggleSwitch.h"
 
 #include "PryxShared/View/Components/ComponentProperties.h"
+#include "PryxShared/View/Components/PZToggleSwitchParameterAttachment.h"
 #include "PryxShared/View/Presentation/LookAndFeel.h"
 
 #include <cmath>
@@ -53,6 +54,7 @@ PZToggleSwitch::PZToggleSwitch()
 
 PZToggleSwitch::~PZToggleSwitch()
 {
+    parameterAttachment.reset();
     onSelectionChanged = nullptr;
     selected = pressed = nullptr;
     items.clear();
@@ -195,6 +197,13 @@ std::pair<int, int> PZToggleSwitch::GetIdealSize() const
     if (IsToggleLayout())
         return { toggleWidths[size], getHeight() };
     return { getWidth(), juce::jmin(trackHeights[size], getHeight()) };
+}
+
+void PZToggleSwitch::AttachParameter(juce::RangedAudioParameter* parameter, bool inverted)
+{
+    parameterAttachment.reset();
+    if (parameter != nullptr)
+        parameterAttachment = std::make_unique<PZToggleSwitchParameterAttachment>(*this, *parameter, inverted);
 }
 
 void PZToggleSwitch::SetTooltip(const juce::String& text)

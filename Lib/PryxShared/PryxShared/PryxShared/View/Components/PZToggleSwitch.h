@@ -15,8 +15,15 @@
 #include <utility>
 #include <vector>
 
+namespace juce
+{
+class RangedAudioParameter;
+}
+
 namespace pz::View::Components
 {
+class PZToggleSwitchParameterAttachment;
+
 enum class PZToggleSwitchNotificationHint : int32_t
 {
     SelectionChanged = 0, // no payload
@@ -89,6 +96,10 @@ public:
     // Toggle layout: (toggle width, height); segmented: (width, track height within the height).
     std::pair<int, int> GetIdealSize() const;
     void SetTooltip(const juce::String& text);
+    // Mirrors the switch onto the parameter (see PZToggleSwitchParameterAttachment) for as long as
+    // the switch lives or until the next call; null detaches.
+    void AttachParameter(juce::RangedAudioParameter* parameter, bool inverted = false);
+    PZToggleSwitchParameterAttachment* GetParameterAttachment() const noexcept { return parameterAttachment.get(); }
 
     // 0 small, 1 medium, 2 large (the default).
     void SetSwitchSize(int newSize);
@@ -129,6 +140,7 @@ private:
     void StartMouseDownAnimation();
     void Advance(Animator& animator, double nowMs);
 
+    std::unique_ptr<PZToggleSwitchParameterAttachment> parameterAttachment;
     int mode = ModeToggle;
     std::vector<std::unique_ptr<PZToggleSwitchItem>> items;
     PZToggleSwitchItem* selected = nullptr;
