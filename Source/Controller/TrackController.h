@@ -28,6 +28,7 @@ class Listener;
 namespace pryx
 {
 enum class ETrackChangeHint : int32_t;
+class AutomationCollection;
 class IPryxTrack;
 class IProcessorParameter;
 class MediaClip;
@@ -273,6 +274,12 @@ public:
     // The master output's mute: on at 1.
     std::shared_ptr<IProcessorParameter> GetMasterOutputSwitchParameter() const;
     std::shared_ptr<IProcessorParameter> GetMasterParameter(const struct UPID& upid) const;
+    // Parameters the views bind to. By id alone: the project-wide ones (master bus, metronome);
+    // with an owner: that track's own. Empty when nothing matches, display text included.
+    std::shared_ptr<IProcessorParameter> GetParameter(const struct UPID& upid) const;
+    std::shared_ptr<IProcessorParameter> GetParameter(const juce::Uuid& ownerId, const struct UPID& upid) const;
+    // Where a track keeps its automations, in the order a parameter's lane is looked for.
+    std::vector<AutomationCollection*> GetAutomationCollections(const juce::Uuid& trackId) const;
     bool IsTrackMutedBySolo(const juce::Uuid& trackId) const;
     // Arm with the auto-arm rules: release drops the auto-armed track first, autoArm arms the most
     // recently selected track when nothing else is armed, selection spreads the switch with Ctrl.

@@ -11,6 +11,7 @@
 #include "Engine/Source/ProcessorPin.h"
 #include "Engine/Source/RoutingInfo.h"
 #include "Model/IPryxTrack.h"
+#include "Model/Track.h"
 #include "Model/Project.h"
 
 #include <algorithm>
@@ -356,6 +357,27 @@ pz::Result TrackController::SetMetronomeOutput(const juce::Uuid& outputId, int32
     const auto channels = static_cast<int32_t>(GetEnvironment().GetActiveOutputChannelNames().size());
     ApplyOutputRouting(*route, outputId, choice, channels, detach, attach);
     return pz::Result_Success;
+}
+
+std::shared_ptr<IProcessorParameter> TrackController::GetParameter(const UPID& upid) const
+{
+    if (auto parameter = GetMasterParameter(upid))
+        return parameter;
+    const Project* project = GetProject();
+    const auto metronome = project != nullptr ? FindMetronome(*project).second : nullptr;
+    return metronome != nullptr ? metronome->FindParameter(upid, false) : nullptr;
+}
+
+std::shared_ptr<IProcessorParameter> TrackController::GetParameter(const juce::Uuid& ownerId, const UPID& upid) const
+{
+    const auto track = GetTrack(ownerId);
+    return track != nullptr ? track->FindParameter(upid, false) : nullptr;
+}
+
+std::vector<AutomationCollection*> TrackController::GetAutomationCollections(const juce::Uuid& trackId) const
+{
+    const auto* track = dynamic_cast<const Track*>(GetTrack(trackId).get());
+    return track != nullptr ? track->GetAutomationCollections() : std::vector<AutomationCollection*> {};
 }
 
 juce::Uuid TrackController::GetMetronomeOutput() const

@@ -6,6 +6,7 @@
 #include "Engine/Source/CVUMeterServer.h"
 #include "Engine/Source/IMixerSource.h"
 #include "Engine/Source/IProcessor.h"
+#include "Engine/Source/ProcessorChain.h"
 #include "Controller/ModelController.h"
 #include "Controller/PryxAccessors.h"
 #include "Controller/PryxController.h"
@@ -372,6 +373,24 @@ pz::Result ViewController::RemoveTrackMeterClient(const juce::Uuid& trackId, int
 {
     auto* meter = TrackMeter(owner, trackId, meterIndex);
     return meter != nullptr ? meter->ReleaseClient(client) : pz::Result_NotFound;
+}
+
+pz::Result ViewController::AddProcessorMeterClient(const juce::Uuid& trackId, const juce::Uuid& processorId,
+                                                   int meterPoint, CVUMeterClient** client)
+{
+    if (client == nullptr)
+        return pz::Result_Param;
+    *client = nullptr;
+    if (meterPoint < 7 || meterPoint > 9)
+        return pz::Result_NotFound;
+    auto* tracks = owner.GetTrackController();
+    auto track = tracks != nullptr ? tracks->GetTrack(trackId) : nullptr;
+    auto strip = track != nullptr ? track->GetProcessor() : nullptr;
+    auto* mixer = dynamic_cast<IMixerSource*>(strip.get());
+    auto chain = mixer != nullptr ? mixer->GetChain() : nullptr;
+    auto processor = chain != nullptr ? chain->FindProcessor(processorId) : nullptr;
+    auto* meter = processor != nullptr ? processor->GetMeterForPoint(meterPoint) : nullptr;
+    return meter != nullptr ? meter->CreateClient(client) : pz::Result_NotFound;
 }
 
 pz::Result ViewController::AddMasterMeterClient(int meterIndex, CVUMeterClient** client)

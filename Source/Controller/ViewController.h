@@ -117,6 +117,11 @@ public:
     pz::Result RemoveTrackMeterClient(const juce::Uuid& trackId, int meterIndex, CVUMeterClient* client);
     pz::Result AddMasterMeterClient(int meterIndex, CVUMeterClient** client);
     pz::Result RemoveMasterMeterClient(int meterIndex, CVUMeterClient* client);
+    // A client between the plug-ins of a track's chain: points 7, 8 and 9 are the input, pre-fader
+    // and post-fader meters of the processor with that id. 9 without the track, the processor or
+    // for another point.
+    pz::Result AddProcessorMeterClient(const juce::Uuid& trackId, const juce::Uuid& processorId, int meterPoint,
+                                       CVUMeterClient** client);
 
     // The seven named track colours.
     static constexpr int NamedColourCount = 7;

@@ -310,3 +310,52 @@ TEST_F(WidgetPanelTest, WidgetsDrawInTheDefaultTheme)
     EXPECT_LT(nearest, 60);
 }
 } // namespace pryx::test::widget_panel
+
+namespace pryx::test::combo_box_init
+{
+// A list whose set-up can fail, as a list filled from a controller that is not there yet.
+class DeviceList : public pz::View::Components::ComboBox
+{
+public:
+    juce::String onInit() override
+    {
+        ++initCalls;
+        return error;
+    }
+    juce::String error;
+    int initCalls = 0;
+};
+
+TEST(ComboBoxInit, RunsOnlyInAWindowNamesItselfAndRetriesAfterAnError)
+{
+    pz::View::Presentation::PryxSharedLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    {
+        auto window = gui_test::MakeTopLevel();
+        gui_test::ShowOnDesktop(*window);
+
+        DeviceList loose;
+        juce::Component parent;
+        parent.addAndMakeVisible(loose);
+        loose.setVisible(true);
+        EXPECT_EQ(loose.initCalls, 0);
+        EXPECT_FALSE(loose.IsInitialised());
+
+        DeviceList list;
+        list.error = "no devices";
+        EXPECT_THROW(window->addChildComponent(list), std::runtime_error);
+        EXPECT_FALSE(list.IsInitialised());
+        window->removeChildComponent(&list);
+
+        // Hidden, but its parent is in a window.
+        list.error.clear();
+        window->addChildComponent(list);
+        EXPECT_TRUE(list.IsInitialised());
+        EXPECT_FALSE(list.isVisible());
+        EXPECT_EQ(list.initCalls, 2);
+        EXPECT_EQ(list.getName(), "pryx::test::combo_box_init::DeviceList");
+        window->removeAllChildren();
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+} // namespace pryx::test::combo_box_init

@@ -34,6 +34,11 @@ public:
                     const juce::Rectangle<float>& body) override;
     // Items at the menu's own height; the property "vmcPopupUpwards" opens the list upwards.
     juce::PopupMenu::Options getOptionsForComboBoxPopupMenu(juce::ComboBox& box, juce::Label& label) override;
+    // Program parameter sliders: a rounded track inset by 3, dimmed unless hovered, the value fill
+    // (from the track's centre when the slider asks for it) and the marker. Other sliders as the
+    // shared look and feel draws them.
+    void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                          float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
     int getSliderThumbRadius(juce::Slider& slider) override;
     int getSliderPopupPlacement(juce::Slider& slider) override;
 

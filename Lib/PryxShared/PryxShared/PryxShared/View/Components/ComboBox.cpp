@@ -62,6 +62,11 @@ void ComboBox::setSelectedId(int newItemId, juce::NotificationType notification)
     UpdateSelectedItemIcon();
 }
 
+void ComboBox::focusOfChildComponentChanged(FocusChangeType)
+{
+    repaint();
+}
+
 void ComboBox::showPopup()
 {
     if (onShowPopup)

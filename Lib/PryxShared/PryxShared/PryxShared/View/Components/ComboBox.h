@@ -24,6 +24,8 @@ public:
     // selected-id value instead. Reselecting the current (non-zero) id does nothing.
     void setSelectedId(int newItemId, juce::NotificationType notification = juce::sendNotificationAsync);
     void showPopup() override;
+    // The focus outline also follows the focus of the box's own editor.
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void resized() override;
 
     void updateChildStyles();

@@ -29,6 +29,16 @@ public:
     virtual juce::String GetIncrementText() const;
     virtual juce::String GetDecrementText() const;
 
+    // A line at the value in its own colour, over the fill (program sliders draw it).
+    void SetMarker(bool shown, juce::Colour colour)
+    {
+        markerShown = shown;
+        markerColour = colour;
+        repaint();
+    }
+    bool IsMarkerShown() const noexcept { return markerShown; }
+    juce::Colour GetMarkerColour() const noexcept { return markerColour; }
+
     // Put before the value in the value text ("Gain: 3.1").
     void SetValueLabel(const std::string& label);
     juce::String GetValueLabel() const { return valueLabel; }
@@ -64,6 +74,8 @@ private:
     juce::Slider::SliderStyle style;
     double defaultValue = 0.0;
     bool centredArc = false;
+    bool markerShown = false;
+    juce::Colour markerColour { 0x00000000 };
     juce::String incrementText { "+" };
     juce::String decrementText { "-" };
     PaintFunction paintFunction;
