@@ -43,7 +43,36 @@ pryx_add_test_vst3(pryx_test_gain PRODUCT_NAME PryxTestGain PLUGIN_CODE Pgn1
   SOURCES ${_plugins_src}/Gain/TestGainProcessor.cpp)
 pryx_add_test_vst3(pryx_test_sine IS_SYNTH PRODUCT_NAME PryxTestSine PLUGIN_CODE Psn1
   SOURCES ${_plugins_src}/Sine/TestSineProcessor.cpp)
-add_custom_target(pryx_test_plugins DEPENDS pryx_test_gain_VST3 pryx_test_sine_VST3)
+# Plug-ins a scan must survive: a crash and a hang while being made, as VST3 bundles and as VST2
+# libraries (on fst-dev's headers, with nothing but a faulty entry point).
+pryx_add_test_vst3(pryx_test_crash PRODUCT_NAME PryxTestCrash PLUGIN_CODE Pcr1
+  SOURCES ${_plugins_src}/Faulty/TestFaultyProcessor.cpp)
+target_compile_definitions(pryx_test_crash PRIVATE PRYX_FAULTY_CRASH=1)
+pryx_add_test_vst3(pryx_test_hang PRODUCT_NAME PryxTestHang PLUGIN_CODE Phg1
+  SOURCES ${_plugins_src}/Faulty/TestFaultyProcessor.cpp)
+target_compile_definitions(pryx_test_hang PRIVATE PRYX_FAULTY_CRASH=0)
+set(_faulty_vst2)
+find_path(PRYX_FST_INCLUDE_DIR pluginterfaces/fst/fst.h)
+if(PRYX_FST_INCLUDE_DIR)
+  foreach(_kind Crash Hang)
+    set(_target pryx_test_${_kind}_vst2)
+    string(TOLOWER ${_target} _target)
+    add_library(${_target} MODULE ${_plugins_src}/Faulty/TestFaultyVst2.cpp)
+    target_include_directories(${_target} SYSTEM PRIVATE ${PRYX_FST_INCLUDE_DIR})
+    # fst.h carries #warning notes to its own authors.
+    target_compile_options(${_target} PRIVATE $<IF:$<CXX_COMPILER_ID:Clang>,-Wno-\#warnings,-Wno-cpp>)
+    if(_kind STREQUAL Crash)
+      target_compile_definitions(${_target} PRIVATE PRYX_FAULTY_CRASH=1)
+    else()
+      target_compile_definitions(${_target} PRIVATE PRYX_FAULTY_CRASH=0)
+    endif()
+    set_target_properties(${_target} PROPERTIES PREFIX "" OUTPUT_NAME PryxTest${_kind}Vst
+      LIBRARY_OUTPUT_DIRECTORY ${PRYX_TEST_PLUGIN_DIR})
+    list(APPEND _faulty_vst2 ${_target})
+  endforeach()
+endif()
+add_custom_target(pryx_test_plugins DEPENDS pryx_test_gain_VST3 pryx_test_sine_VST3
+  pryx_test_crash_VST3 pryx_test_hang_VST3 ${_faulty_vst2})
 
 # The hosting tests again, under AddressSanitizer, with VST2 hosting on. JUCE's modules are
 # compiled into this one program with the sanitizer (pryx_juce is not instrumented), so it
