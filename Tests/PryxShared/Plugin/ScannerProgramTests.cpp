@@ -1,0 +1,192 @@
+#include "ScanTestSupport.h"
+
+#include "PryxShared/Plugin/PryxVSTPluginFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using pryx_test::ChildProcesses;
+using pryx_test::RecordingScanner;
+
+juce::File ScannerProgram() { return pryx_test::ProgramFolder().getChildFile("PryxPluginScan"); }
+juce::File TestPlugin(const char* name) { return juce::File(PRYX_TEST_PLUGIN_DIR).getChildFile(name); }
+
+// Runs the scanner by hand and returns what it printed.
+juce::String RunScannerCommandLine(const juce::StringArray& arguments)
+{
+    juce::StringArray command { ScannerProgram().getFullPathName() };
+    command.addArray(arguments);
+    juce::ChildProcess process;
+    if (! process.start(command, juce::ChildProcess::wantStdOut))
+        return "<not started>";
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(60000);
+    return output;
+}
+
+TEST(ScannerCommandLine, PrintsTheMessagesOfOneScan)
+{
+    const auto gain = TestPlugin("PryxTestGain.vst3");
+    ASSERT_TRUE(gain.isDirectory());
+
+    for (const char* formatName : { "VST3", "vst3" })
+    {
+        const auto lines = juce::StringArray::fromLines(RunScannerCommandLine({ gain.getFullPathName(), formatName }));
+        ASSERT_EQ(lines.size(), 5) << lines.joinIntoString("\n");
+        EXPECT_EQ(lines[0], "--*SCANNING*--Pryx Tests");
+        EXPECT_EQ(lines[1], "PryxTestGain");
+        ASSERT_TRUE(lines[2].startsWith("--*XML*--<PLUGIN ")) << lines[2];
+        EXPECT_TRUE(lines[2].endsWith("/>"));
+        const auto xml = juce::parseXML(lines[2].fromFirstOccurrenceOf("--*XML*--", false, false));
+        juce::PluginDescription description;
+        ASSERT_TRUE(xml != nullptr && description.loadFromXml(*xml));
+        EXPECT_EQ(description.name, "PryxTestGain");
+        EXPECT_EQ(description.pluginFormatName, "VST3");
+        EXPECT_EQ(description.manufacturerName, "Pryx Tests");
+        EXPECT_NE(description.uniqueId, 0);
+        EXPECT_EQ(lines[3], "--*END*--");
+        EXPECT_EQ(lines[4], "");
+    }
+}
+
+TEST(ScannerCommandLine, AnswersForWhatItCannotScan)
+{
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* output;
+    };
+    const Case cases[] = {
+        { { "/nowhere/x.so", "AU" }, "--*DBG*--\nNo new plugin types added\n--*END*--\n" },
+        { { "/nowhere/x.so", "VST" }, "--*DBG*--\nNo new plugin types added\n--*END*--\n" },
+        { { "/nowhere/x.so" }, "" },
+        { {}, "" },
+        { { "", "", "/nowhere/x.so" }, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunScannerCommandLine(c.arguments), c.output) << c.arguments.joinIntoString(" ");
+}
+
+TEST(ScannerCommandLine, PathWithBlanksArrivesAsOneToken)
+{
+    const auto folder = juce::File::createTempFile("scan");
+    const auto copy = folder.getChildFile("with blanks in it").getChildFile("PryxTestGain.vst3");
+    ASSERT_TRUE(copy.getParentDirectory().createDirectory());
+    ASSERT_TRUE(TestPlugin("PryxTestGain.vst3").copyDirectoryTo(copy));
+    const auto output = RunScannerCommandLine({ copy.getFullPathName(), "VST3", "ignored-third" });
+    EXPECT_TRUE(output.startsWith("--*SCANNING*--Pryx Tests\nPryxTestGain\n--*XML*--<PLUGIN")) << output;
+    EXPECT_TRUE(output.contains(copy.getChildFile("Contents").getParentDirectory().getFullPathName())) << output;
+    folder.deleteRecursively();
+}
+
+TEST(ScannerCommandLine, CrashReportIsPrintedBeforeTheProcessEnds)
+{
+    const auto output = RunScannerCommandLine({ TestPlugin("PryxTestCrash.vst3").getFullPathName(), "VST3" });
+    EXPECT_EQ(output, "--*DBG*--Exception scanning: \nRuntime Error: 3221225477\n");
+}
+
+class ScannerIsolation : public testing::Test
+{
+protected:
+    void TearDown() override { EXPECT_TRUE(ChildProcesses().empty()) << "a scanner process was left behind"; }
+
+    static std::unique_ptr<juce::AudioPluginFormat> Format(const juce::String& name)
+    {
+#if JUCE_PLUGINHOST_VST
+        if (name == "VST")
+            return std::make_unique<pz::plugin::PryxVSTPluginFormat>();
+#endif
+        return std::make_unique<pz::plugin::PryxVST3PluginFormat>();
+    }
+};
+
+TEST_F(ScannerIsolation, GoodPluginIsDescribedAndFaultyOnesFailWithoutHarm)
+{
+    struct Case
+    {
+        const char* file;
+        const char* format;
+        bool described;
+        bool timesOut;
+    };
+    const Case cases[] = {
+        { "PryxTestGain.vst3", "VST3", true, false },
+        { "PryxTestSine.vst3", "VST3", true, false },
+        { "PryxTestCrash.vst3", "VST3", false, false },
+        { "PryxTestHang.vst3", "VST3", false, true },
+#if JUCE_PLUGINHOST_VST
+        { "PryxTestCrashVst.so", "VST", false, false },
+        { "PryxTestHangVst.so", "VST", false, true },
+#endif
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = TestPlugin(c.file);
+        ASSERT_TRUE(file.exists()) << c.file;
+        auto format = Format(c.format);
+        RecordingScanner scanner(ScannerProgram(), *format, file.getFullPathName(), nullptr);
+        scanner.SetTimeoutSeconds(2);
+        scanner.RunOnOwnThread();
+
+        EXPECT_EQ(scanner.HasTimedOut(), c.timesOut) << c.file;
+        if (c.described)
+        {
+            ASSERT_EQ(scanner.descriptions.size(), 1u) << c.file;
+            EXPECT_EQ(scanner.descriptions[0].fileOrIdentifier, file.getFullPathName());
+            EXPECT_FALSE(scanner.log.contains("failed:" + file.getFullPathName() + "|" + c.format));
+        }
+        else
+        {
+            EXPECT_TRUE(scanner.descriptions.empty()) << c.file;
+            EXPECT_EQ(scanner.log.strings.getLast(), "failed:" + file.getFullPathName() + "|" + c.format);
+        }
+        EXPECT_TRUE(ChildProcesses().empty()) << c.file;
+    }
+}
+
+// Third-party plug-ins from Debian packages; a package that is not installed is skipped.
+TEST_F(ScannerIsolation, InstalledThirdPartyPluginsAreDescribed)
+{
+    struct Case
+    {
+        const char* file;
+        const char* format;
+        const char* package;
+    };
+    const Case cases[] = {
+        { "/usr/lib/vst3/ZamComp.vst3", "VST3", "zam-plugins" },
+        { "/usr/lib/vst3/ZamVerb.vst3", "VST3", "zam-plugins" },
+#if JUCE_PLUGINHOST_VST
+        { "/usr/lib/vst/ZamComp-vst.so", "VST", "zam-plugins" },
+        { "/usr/lib/lxvst/DragonflyRoomReverb-vst.so", "VST", "dragonfly-reverb-vst" },
+        { "/usr/lib/vst/lsp-plugins/comp-delay-mono.so", "VST", "lsp-plugins-vst" },
+#endif
+    };
+    int scanned = 0;
+    for (const auto& c : cases)
+    {
+        const juce::File file(c.file);
+        if (! file.exists())
+        {
+            std::cout << "[ SKIPPED  ] " << c.file << " (install " << c.package << ")\n";
+            continue;
+        }
+        ++scanned;
+        auto format = Format(c.format);
+        RecordingScanner scanner(ScannerProgram(), *format, file.getFullPathName(), nullptr);
+        scanner.SetTimeoutSeconds(60);
+        scanner.RunOnOwnThread();
+        ASSERT_FALSE(scanner.descriptions.empty()) << c.file << "\n" << scanner.log.joinIntoString("\n")
+                                                   << scanner.debug.joinIntoString("\n");
+        for (const auto& d : scanner.descriptions)
+        {
+            EXPECT_EQ(d.pluginFormatName, c.format) << c.file;
+            EXPECT_TRUE(d.name.isNotEmpty()) << c.file;
+        }
+        EXPECT_FALSE(scanner.log.strings.getLast().startsWith("failed:")) << c.file;
+    }
+    if (scanned == 0)
+        GTEST_SKIP() << "no third-party plug-ins installed";
+}
+} // namespace
