@@ -1,8 +1,11 @@
 #include "ScanTestSupport.h"
 
+#include "PryxShared/Platform/WorkerLink.h"
 #include "PryxShared/Plugin/PryxVSTPluginFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace
 {
@@ -188,5 +191,63 @@ TEST_F(ScannerIsolation, InstalledThirdPartyPluginsAreDescribed)
     }
     if (scanned == 0)
         GTEST_SKIP() << "no third-party plug-ins installed";
+}
+
+TEST_F(ScannerIsolation, ScannerStuckInAPluginQuitsOnceTheLinkIsGone)
+{
+    namespace Protocol = pz::plugin::ScanProtocol;
+    auto link = pz::Platform::WorkerLink::Launch(ScannerProgram(), Protocol::workerId, Protocol::pingTimeoutMs, {});
+    ASSERT_NE(link, nullptr);
+    link->Send(Protocol::ToMessage(Protocol::pathTag + TestPlugin("PryxTestHang.vst3").getFullPathName()));
+    link->Send(Protocol::ToMessage(juce::String(Protocol::formatTag) + "VST3"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // No signal from us: the scanner has to notice the closed link and go by itself.
+    link->Disconnect();
+    bool ended = false;
+    for (int i = 0; i < 300 && ! ended; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ended = link->HasEnded();
+    }
+    EXPECT_TRUE(ended);
+    link->End();
+}
+
+TEST_F(ScannerIsolation, ScannerDiesWithTheProgramThatStartedIt)
+{
+    // A shell stands in for a main program that dies: it starts the scanner on the hanging plug-in,
+    // says its own and the scanner's process ids and waits; killing the shell must take the scanner with it.
+    const auto command = "\"" + ScannerProgram().getFullPathName() + "\" \""
+                         + TestPlugin("PryxTestHang.vst3").getFullPathName() + "\" VST3 >/dev/null & echo $$ $!; wait";
+    juce::ChildProcess shell;
+    ASSERT_TRUE(shell.start(juce::StringArray { "/bin/sh", "-c", command }, juce::ChildProcess::wantStdOut));
+    juce::String output;
+    // One byte at a time: a larger read waits for bytes the shell never writes.
+    char byte = 0;
+    while (! output.containsChar('\n') && shell.readProcessOutput(&byte, 1) == 1)
+        output += juce::String::charToString(byte);
+    const auto pids = juce::StringArray::fromTokens(output.trim(), false);
+    ASSERT_EQ(pids.size(), 2) << output;
+    const int shellPid = pids[0].getIntValue();
+    const int scannerPid = pids[1].getIntValue();
+    ASSERT_GT(scannerPid, 0) << output;
+    const auto procEntry = juce::File("/proc").getChildFile(juce::String(scannerPid));
+    // Let the scanner reach the plug-in's endless constructor before its parent goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(procEntry.exists());
+
+    ASSERT_GT(shellPid, 0);
+    ::kill(shellPid, SIGKILL);
+    shell.waitForProcessToFinish(5000);
+    bool gone = false;
+    for (int i = 0; i < 100 && ! gone; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gone = ! procEntry.exists();
+    }
+    EXPECT_TRUE(gone) << "scanner " << scannerPid << " outlived its parent";
+    if (! gone)
+        ::kill(scannerPid, SIGKILL);
 }
 } // namespace

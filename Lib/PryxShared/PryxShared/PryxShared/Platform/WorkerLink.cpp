@@ -305,6 +305,12 @@ void WorkerLink::CloseLink()
     connected.store(false);
 }
 
+void WorkerLink::Disconnect()
+{
+    if (socketFd >= 0)
+        CloseLink();
+}
+
 void WorkerLink::Kill()
 {
     std::lock_guard<std::mutex> guard(endLock);

@@ -50,6 +50,8 @@ public:
     // without waiting). A link without a process counts as ended once disconnected.
     pid_t GetProcessId() const { return pid; }
     bool HasEnded();
+    // Closes the link and leaves the process alone (it is still reaped by End or the destructor).
+    void Disconnect();
     // Closes the link, then SIGTERM, SIGKILL after 500 ms, and reaps. Safe to call twice.
     void End();
     // SIGKILL without waiting or reaping; for the link's own thread, which End would join.
