@@ -250,4 +250,44 @@ TEST_F(ScannerIsolation, ScannerDiesWithTheProgramThatStartedIt)
     if (! gone)
         ::kill(scannerPid, SIGKILL);
 }
+
+TEST_F(ScannerIsolation, CrashReportReachesTheMainProgramAsOneWholeMessage)
+{
+    namespace Protocol = pz::plugin::ScanProtocol;
+    struct Case
+    {
+        const char* file;
+        const char* format;
+    };
+    const Case cases[] = {
+        { "PryxTestCrash.vst3", "VST3" },
+#if JUCE_PLUGINHOST_VST
+        { "PryxTestCrashVst.so", "VST" },
+#endif
+    };
+    for (const auto& c : cases)
+    {
+        std::mutex lock;
+        juce::StringArray received;
+        std::atomic<bool> lost { false };
+        pz::Platform::WorkerLink::Callbacks callbacks;
+        callbacks.onMessage = [&](const juce::MemoryBlock& block) {
+            std::lock_guard<std::mutex> guard(lock);
+            received.add(Protocol::FromMessage(block));
+        };
+        callbacks.onConnectionLost = [&] { lost = true; };
+        auto link = pz::Platform::WorkerLink::Launch(ScannerProgram(), Protocol::workerId, Protocol::pingTimeoutMs,
+                                                     callbacks);
+        ASSERT_NE(link, nullptr);
+        link->Send(Protocol::ToMessage(Protocol::pathTag + TestPlugin(c.file).getFullPathName()));
+        link->Send(Protocol::ToMessage(Protocol::formatTag + juce::String(c.format)));
+        for (int i = 0; i < 300 && ! lost; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(lost) << c.file;
+        link->End();
+
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(received, juce::StringArray("--*DBG*--Exception scanning: \nRuntime Error: 3221225477")) << c.file;
+    }
+}
 } // namespace
