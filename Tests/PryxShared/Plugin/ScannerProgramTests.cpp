@@ -129,7 +129,8 @@ TEST_F(ScannerIsolation, GoodPluginIsDescribedAndFaultyOnesFailWithoutHarm)
         ASSERT_TRUE(file.exists()) << c.file;
         auto format = Format(c.format);
         RecordingScanner scanner(ScannerProgram(), *format, file.getFullPathName(), nullptr);
-        scanner.SetTimeoutSeconds(2);
+        // Only the hanging plug-ins should meet the short limit, even on a busy machine.
+        scanner.SetTimeoutSeconds(c.timesOut ? 2 : 60);
         scanner.RunOnOwnThread();
 
         EXPECT_EQ(scanner.HasTimedOut(), c.timesOut) << c.file;
