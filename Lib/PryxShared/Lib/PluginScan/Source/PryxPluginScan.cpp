@@ -21,27 +21,28 @@ constexpr int crashSignals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
 constexpr size_t crashSignalCount = sizeof(crashSignals) / sizeof(crashSignals[0]);
 char crashFrames[crashSignalCount][256];
 size_t crashFrameSizes[crashSignalCount];
-int crashFd = -1;
-bool crashFramed = false;
+// Worker mode: the link the report goes to; otherwise standard output.
+pz::Platform::WorkerLink* crashLink = nullptr;
 alignas(16) char crashStack[64 * 1024];
 
 void OnCrashSignal(int signalNumber)
 {
     for (size_t i = 0; i < crashSignalCount; ++i)
     {
-        if (crashSignals[i] != signalNumber || crashFd < 0)
+        if (crashSignals[i] != signalNumber)
             continue;
-        if (crashFramed)
-            pz::Platform::WorkerLink::WriteFrameFromSignalHandler(crashFd, crashFrames[i], crashFrameSizes[i]);
+        if (crashLink != nullptr)
+            crashLink->WriteFrameFromSignalHandler(crashFrames[i], crashFrameSizes[i]);
         else
-            [[maybe_unused]] auto written = ::write(crashFd, crashFrames[i], crashFrameSizes[i]);
+            [[maybe_unused]] auto written = ::write(STDOUT_FILENO, crashFrames[i], crashFrameSizes[i]);
     }
     // The handler was installed with SA_RESETHAND: raising again ends the process the usual way.
     ::raise(signalNumber);
 }
 
-void InstallCrashReport(int fd, bool framed)
+void InstallCrashReport(pz::Platform::WorkerLink* link)
 {
+    const bool framed = link != nullptr;
     for (size_t i = 0; i < crashSignalCount; ++i)
     {
         const auto text = juce::String(Protocol::debugTag) + "Exception scanning: \nRuntime Error: "
@@ -60,8 +61,7 @@ void InstallCrashReport(int fd, bool framed)
         crashFrameSizes[i] = juce::jmin(bytes.getSize(), sizeof(crashFrames[i]));
         std::memcpy(crashFrames[i], bytes.getData(), crashFrameSizes[i]);
     }
-    crashFd = fd;
-    crashFramed = framed;
+    crashLink = link;
 
     stack_t stack {};
     stack.ss_sp = crashStack;
@@ -109,7 +109,7 @@ void PryxPluginScan::initialise(const juce::String& commandLine)
     link = pz::Platform::WorkerLink::Join(getCommandLineParameterArray(), Protocol::workerId,
                                           Protocol::pingTimeoutMs, std::move(callbacks));
     isWorker = link != nullptr;
-    InstallCrashReport(isWorker ? link->GetSocket() : STDOUT_FILENO, isWorker);
+    InstallCrashReport(link.get());
     startTimer(200);
 
     if (isWorker)

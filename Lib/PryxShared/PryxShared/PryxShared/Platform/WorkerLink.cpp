@@ -25,16 +25,13 @@ constexpr uint8_t framePing = 1;
 constexpr size_t headerBytes = 5;
 constexpr int childSocketFd = 3;
 
-// One process-wide send lock that a signal handler can take too: a crash frame must not land in
-// the middle of a frame another thread is writing.
-std::atomic_flag sendBusy = ATOMIC_FLAG_INIT;
-
-void TakeSendLock()
+// A crash frame must not land in the middle of a frame another thread is writing.
+void TakeSendLock(std::atomic_flag& busy)
 {
-    while (sendBusy.test_and_set(std::memory_order_acquire))
+    while (busy.test_and_set(std::memory_order_acquire))
         std::this_thread::yield();
 }
-void ReleaseSendLock() { sendBusy.clear(std::memory_order_release); }
+void ReleaseSendLock(std::atomic_flag& busy) { busy.clear(std::memory_order_release); }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) noexcept
 {
@@ -206,14 +203,17 @@ bool WorkerLink::SendFrame(uint8_t type, const void* data, size_t size)
         return false;
     uint8_t header[headerBytes];
     WriteHeader(header, static_cast<uint32_t>(size), type);
-    TakeSendLock();
+    TakeSendLock(sendBusy);
     const bool ok = WriteAll(socketFd, header, headerBytes)
                     && (size == 0 || WriteAll(socketFd, static_cast<const uint8_t*>(data), size));
-    ReleaseSendLock();
+    ReleaseSendLock(sendBusy);
+    // A frame cut short leaves the stream out of step: end the link rather than send garbage.
+    if (! ok)
+        ::shutdown(socketFd, SHUT_RDWR);
     return ok;
 }
 
-void WorkerLink::WriteFrameFromSignalHandler(int fd, const void* frame, size_t size) noexcept
+void WorkerLink::WriteFrameFromSignalHandler(const void* frame, size_t size) noexcept
 {
     // Another thread may hold the lock for a frame of its own; never wait for it much longer.
     bool locked = false;
@@ -226,9 +226,9 @@ void WorkerLink::WriteFrameFromSignalHandler(int fd, const void* frame, size_t s
             ::nanosleep(&pause, nullptr);
         }
     }
-    WriteAll(fd, static_cast<const uint8_t*>(frame), size);
+    WriteAll(socketFd, static_cast<const uint8_t*>(frame), size);
     if (locked)
-        ReleaseSendLock();
+        ReleaseSendLock(sendBusy);
 }
 
 void WorkerLink::ReadLoop()

@@ -57,10 +57,9 @@ public:
     // SIGKILL without waiting or reaping; for the link's own thread, which End would join.
     void Kill();
 
-    // For a crash handler: writes one prepared frame with write(2) only, after taking the send
+    // For a crash handler: writes one prepared frame with send(2) only, after taking the send
     // lock if it can within a short while. Async-signal-safe.
-    static void WriteFrameFromSignalHandler(int fd, const void* frame, size_t size) noexcept;
-    int GetSocket() const { return socketFd; }
+    void WriteFrameFromSignalHandler(const void* frame, size_t size) noexcept;
     // Builds the bytes of one message frame, for a frame prepared ahead of a crash.
     static juce::MemoryBlock MakeFrame(const void* data, size_t size);
 
@@ -76,6 +75,8 @@ private:
     bool reaped = false;
     int pingTimeoutMs;
     Callbacks callbacks;
+    // Held while one frame is written; an atomic flag, so a crash handler can take it too.
+    std::atomic_flag sendBusy = ATOMIC_FLAG_INIT;
     std::atomic<bool> connected { true };
     std::atomic<bool> stopping { false };
     std::mutex endLock;
