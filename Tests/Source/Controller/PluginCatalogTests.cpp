@@ -56,10 +56,10 @@ TEST_F(PluginCatalogTest, FilesAreWrittenInTheFrameworkFormWithWrappedAttributes
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
               "<PLUGINCATALOG>\r\n"
               "  <PLUGIN name=\"Gain\" format=\"VST3\" category=\"Fx\" manufacturer=\"Pryx Tests\"\r\n"
-              "         version=\"1.0\" file=\"/p/Gain.vst3\" uniqueId=\"1234abcd\" isInstrument=\"0\"\r\n"
-              "         fileTime=\"10\" infoUpdateTime=\"0\" numInputs=\"2\" numOutputs=\"2\"\r\n"
-              "         isShell=\"0\" hasARAExtension=\"0\" uid=\"0\" scanProcessArchitecture=\"0\"\r\n"
-              "         slug=\"gain\"/>\r\n"
+              "          version=\"1.0\" file=\"/p/Gain.vst3\" uniqueId=\"1234abcd\" isInstrument=\"0\"\r\n"
+              "          fileTime=\"10\" infoUpdateTime=\"0\" numInputs=\"2\" numOutputs=\"2\"\r\n"
+              "          isShell=\"0\" hasARAExtension=\"0\" uid=\"0\" scanProcessArchitecture=\"0\"\r\n"
+              "          slug=\"gain\"/>\r\n"
               "  <QUARANTINED id=\"/p/B&#228;d.so------VST\"/>\r\n"
               "</PLUGINCATALOG>\r\n");
     // Exactly 60 columns of attributes do not wrap yet; the next one does.
@@ -67,7 +67,7 @@ TEST_F(PluginCatalogTest, FilesAreWrittenInTheFrameworkFormWithWrappedAttributes
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
               "<ASSETCATALOG>\r\n"
               "  <ASSETS pluginId=\"1234abcd\" tags=\"0123456789abcdef0123456789abcdef\" isDPIAware=\"1\"\r\n"
-              "         isVisible=\"0\" scaleFactor=\"1.5\" trackTemplateType=\"0\"/>\r\n"
+              "          isVisible=\"0\" scaleFactor=\"1.5\" trackTemplateType=\"0\"/>\r\n"
               "</ASSETCATALOG>\r\n");
 }
 

@@ -187,7 +187,7 @@ TEST_F(PluginIndexTest, TagEditsAndRemovalKeepTheColumnsInStep)
         bool favouriteAfter;
         size_t favourites;
     };
-    const Step steps[] = { { drums, true }, { bass, true }, { star, false, 1 } };
+    const Step steps[] = { { drums, true, 2 }, { bass, true, 2 }, { star, false, 1 } };
     for (const auto& step : steps)
     {
         index.RemoveTag(kick, step.removed, &tags);
