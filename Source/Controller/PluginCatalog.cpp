@@ -37,6 +37,13 @@ juce::String XmlSafe(const juce::String& text)
     return cleaned;
 }
 
+// JUCE's duplicate test with the numbers compared first: reading a large catalog checks every
+// entry against all before it.
+bool SameEntry(const juce::PluginDescription& a, const juce::PluginDescription& b)
+{
+    return a.uniqueId == b.uniqueId && a.deprecatedUid == b.deprecatedUid && a.fileOrIdentifier == b.fileOrIdentifier;
+}
+
 std::unique_ptr<juce::XmlElement> PluginElement(const PryxPluginDescription& description)
 {
     auto element = description.createXml();
@@ -238,7 +245,7 @@ bool PluginCatalog::AddPlugin(const PryxPluginDescription& description)
 
     const std::lock_guard guard(lock);
     for (auto& entry : entries)
-        if (entry.isDuplicateOf(record))
+        if (SameEntry(entry, record))
         {
             entry = std::move(record);
             // Whether or not the assets changed: a changed tag must reach the asset file.
@@ -254,7 +261,7 @@ void PluginCatalog::RemovePlugin(const PryxPluginDescription& description)
 {
     const std::lock_guard guard(lock);
     for (auto i = entries.size(); i-- > 0;)
-        if (entries[i].isDuplicateOf(description))
+        if (SameEntry(entries[i], description))
         {
             entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
             pluginCatalogChanged = assetCatalogChanged = true;
@@ -265,7 +272,7 @@ bool PluginCatalog::SetPluginAssets(const PryxPluginDescription& description, co
 {
     const std::lock_guard guard(lock);
     for (auto& entry : entries)
-        if (entry.isDuplicateOf(description))
+        if (SameEntry(entry, description))
         {
             entry.assets = assets;
             entry.assets.tags = XmlSafe(assets.tags);
@@ -380,7 +387,7 @@ std::optional<PryxPluginDescription> PluginCatalog::FindPlugin(const juce::Plugi
 {
     const std::lock_guard guard(lock);
     for (const auto& entry : entries)
-        if (entry.isDuplicateOf(description))
+        if (SameEntry(entry, description))
             return entry;
     return std::nullopt;
 }

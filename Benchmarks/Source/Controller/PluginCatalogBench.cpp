@@ -72,4 +72,40 @@ void BM_CatalogLoadSaveAndIndexRebuild(benchmark::State& state)
     folder.deleteRecursively();
 }
 BENCHMARK(BM_CatalogLoadSaveAndIndexRebuild)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The three parts apart, to see which one a regression is in.
+void BM_CatalogParts(benchmark::State& state)
+{
+    const auto folder = BenchFolder();
+    const auto catalogFile = folder.getChildFile("PluginCatalog.xml");
+    const auto assetsFile = folder.getChildFile("PluginAssets.xml");
+    pz::Media::PryxTagCollection tags("Plugins", folder.getChildFile("PluginTags.json"));
+    PluginCatalog seed;
+    FillCatalog(seed, tags, 2000);
+    seed.Save(catalogFile, assetsFile);
+    const auto part = state.range(0);
+    for (auto _ : state)
+    {
+        if (part == 0)
+        {
+            PluginCatalog catalog;
+            benchmark::DoNotOptimize(catalog.Load(catalogFile, assetsFile));
+        }
+        else if (part == 1)
+        {
+            seed.SetPluginCatalogChanged(true);
+            seed.SetAssetCatalogChanged(true);
+            benchmark::DoNotOptimize(seed.Save(catalogFile, assetsFile));
+        }
+        else
+        {
+            PluginIndex index;
+            index.Rebuild(seed, &tags);
+            benchmark::DoNotOptimize(index.GetTotal());
+        }
+    }
+    state.SetLabel(part == 0 ? "load" : part == 1 ? "save" : "index rebuild");
+    folder.deleteRecursively();
+}
+BENCHMARK(BM_CatalogParts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 } // namespace
