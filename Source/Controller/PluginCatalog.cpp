@@ -92,6 +92,9 @@ bool PluginCatalog::Load(const juce::File& catalogFile, const juce::File& assets
     }
 
     auto assets = GuardedXml::ReadFile(assetsFile);
+    // A file that is there but out of reach must not be replaced by defaults on the next save.
+    if (assets.status == GuardedXml::Status::Unreadable)
+        return false;
     const bool assetsLost = assets.status != GuardedXml::Status::Ok;
     if (assetsLost)
     {

@@ -24,7 +24,8 @@ public:
 
     // Reads both files; when the catalog file is missing or damaged nothing changes and false is
     // returned. A damaged file is kept as "<name>.bad" first. A missing or damaged asset file does
-    // not cost the catalog: the entries get default assets and the asset file is written again.
+    // not cost the catalog: the entries get default assets and the asset file is written again; one
+    // that cannot be read fails the load like the catalog file.
     bool Load(const juce::File& catalogFile, const juce::File& assetsFile);
     // Replaces the whole catalog; false (and an empty catalog) when a root has the wrong tag.
     bool ReadPluginCatalog(const juce::XmlElement& pluginRoot, const juce::XmlElement& assetRoot);

@@ -248,6 +248,15 @@ TEST_F(PluginCatalogTest, DamagedOrMissingFilesAreHandledWithoutLoss)
     ASSERT_TRUE(withoutAssets.Save(catalogFile, assetsFile));
     EXPECT_TRUE(assetsFile.existsAsFile());
 
+    // An asset file that is there but cannot be read fails the load: saving defaults over it later
+    // would lose the user's settings.
+    const auto folderInstead = folder.getChildFile("AssetsFolder.xml");
+    ASSERT_TRUE(folderInstead.createDirectory());
+    PluginCatalog unreadable;
+    EXPECT_FALSE(unreadable.Load(catalogFile, folderInstead));
+    EXPECT_EQ(unreadable.GetNumPlugins(), 0u);
+    EXPECT_FALSE(unreadable.IsChanged());
+
     // A damaged catalog is kept aside as ".bad" with its bytes, and the catalog starts empty.
     const juce::String damaged = goodCatalog.dropLastCharacters(20);
     ASSERT_TRUE(catalogFile.replaceWithText(damaged, false, false, nullptr));
