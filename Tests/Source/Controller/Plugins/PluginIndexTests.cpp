@@ -14,7 +14,7 @@
 
 namespace pryx::test::plugin_index
 {
-struct Spec
+struct Row
 {
     const char* name;
     const char* format;
@@ -26,7 +26,7 @@ struct Spec
     int uniqueId;
 };
 
-PryxPluginDescription Make(const Spec& s)
+PryxPluginDescription Make(const Row& s)
 {
     PryxPluginDescription d;
     d.name = s.name;
@@ -52,19 +52,19 @@ std::vector<juce::String> Names(const PluginIndex::EntrySet& set)
 TEST(PluginIndexAmbiguity, SharedNamesByKindAndOrder)
 {
     // Each case adds the entries in order, each in a batch of its own, and asks about the name.
-    const Spec outsideFx { "Echo", "VST3", "Other Maker", "Fx", false, false, "/echo.vst3", 1 };
-    const Spec builtInFx { "Echo", "Trelmar", "Trelmar", "Fx|Delay", false, false, "Trelmar/Trelmar/echo", 2 };
-    const Spec builtInPreset { "Echo", "Trelmar", "Trelmar", "Preset", false, false, "Trelmar/x/echo", 3 };
-    const Spec quarlonPreset { "Echo", "VST", "Quarlon", "Preset", false, false, "/q/echo.so", 4 };
-    const Spec instrument { "Echo", "VST3", "Other Maker", "Synth", true, false, "/echo-synth.vst3", 5 };
-    const Spec instrument2 { "Echo", "VST", "Third", "Synth", true, false, "/echo2.so", 6 };
-    const Spec chain { "Echo", "ZBPreset", "Trelmar", "Preset", false, true, "Trelmar/ZBPreset/echo", 7 };
-    const Spec chain2 { "Echo", "ZBPreset", "Trelmar", "Preset", false, true, "Trelmar/ZBPreset/echo2", 8 };
-    const Spec sameAgain { "Echo", "VST3", "Other Maker", "Fx", false, false, "/echo.vst3", 1 };
+    const Row outsideFx { "Echo", "VST3", "Other Maker", "Fx", false, false, "/echo.vst3", 1 };
+    const Row builtInFx { "Echo", "Trelmar", "Trelmar", "Fx|Delay", false, false, "Trelmar/Trelmar/echo", 2 };
+    const Row builtInPreset { "Echo", "Trelmar", "Trelmar", "Preset", false, false, "Trelmar/x/echo", 3 };
+    const Row quarlonPreset { "Echo", "VST", "Quarlon", "Preset", false, false, "/q/echo.so", 4 };
+    const Row instrument { "Echo", "VST3", "Other Maker", "Synth", true, false, "/echo-synth.vst3", 5 };
+    const Row instrument2 { "Echo", "VST", "Third", "Synth", true, false, "/echo2.so", 6 };
+    const Row chain { "Echo", "ZBPreset", "Trelmar", "Preset", false, true, "Trelmar/ZBPreset/echo", 7 };
+    const Row chain2 { "Echo", "ZBPreset", "Trelmar", "Preset", false, true, "Trelmar/ZBPreset/echo2", 8 };
+    const Row sameAgain { "Echo", "VST3", "Other Maker", "Fx", false, false, "/echo.vst3", 1 };
     struct Case
     {
         const char* what;
-        std::vector<Spec> added;
+        std::vector<Row> added;
         bool ambiguous;
     };
     const std::vector<Case> cases {
@@ -79,13 +79,13 @@ TEST(PluginIndexAmbiguity, SharedNamesByKindAndOrder)
         { "two chains", { chain, chain2 }, true },
         { "a chain after an effect", { outsideFx, chain }, false },
         { "the same plug-in twice", { outsideFx, sameAgain }, false },
-        { "three effects share one entry", { outsideFx, builtInFx, quarlonPreset, Spec { "Echo", "VST", "M", "Fx", false, false, "/e3.so", 9 } }, true },
+        { "three effects share one entry", { outsideFx, builtInFx, quarlonPreset, Row { "Echo", "VST", "M", "Fx", false, false, "/e3.so", 9 } }, true },
     };
     for (const auto& c : cases)
     {
         PluginIndex index;
-        for (const auto& spec : c.added)
-            index.AddBatch({ Make(spec) }, nullptr, juce::String(spec.format) == "ZBPreset" ? PluginIndex::FunctionChain : 0);
+        for (const auto& row : c.added)
+            index.AddBatch({ Make(row) }, nullptr, juce::String(row.format) == "ZBPreset" ? PluginIndex::FunctionChain : 0);
         const auto filed = index.GetPlugins(PluginIndex::ColumnNumberOfNames, "Echo");
         ASSERT_FALSE(filed.empty()) << c.what;
         for (const auto& entry : filed)
@@ -103,9 +103,9 @@ protected:
     PluginCatalog catalog;
     PluginIndex index;
 
-    void Add(const Spec& spec, const juce::String& tagText = {})
+    void Add(const Row& row, const juce::String& tagText = {})
     {
-        auto d = Make(spec);
+        auto d = Make(row);
         d.assets.tags = tagText;
         ASSERT_TRUE(catalog.AddPlugin(d));
     }
