@@ -452,11 +452,7 @@ void PryxController::Shutdown()
 
     controllersCreated = false;
 
-    {
-        auto& catalog = config->GetPluginCatalog();
-        const std::lock_guard<std::recursive_mutex> lock(catalog.lock);
-        catalog.plugins.clear();
-    }
+    config->GetPluginCatalog().ClearPlugins();
 
     DeviceManager::GetInstance().Shutdown();
     ControllerLifecycleLog::Record("DeviceManager", false);

@@ -6,6 +6,7 @@
 #include "UlvoPersistLog.h"
 
 #include <atomic>
+#include <optional>
 
 namespace pryx
 {
@@ -264,7 +265,10 @@ pz::Result MediaClip::PersistSchema0(pz::UlvoPersist::UlvoPersistDDX& ddx)
 
     {
         const juce::ScopedWriteLock lock(regionLock);
-        RegionEditScope scope(*this);
+        // A save recomputes the extent only when it had to repair a region; loading always does.
+        std::optional<RegionEditScope> scope;
+        if (!saving)
+            scope.emplace(*this);
         int32_t count = static_cast<int32_t>(regions.size());
         if (failed(ddx.Xfer(count), __LINE__))
             return result;
@@ -272,7 +276,8 @@ pz::Result MediaClip::PersistSchema0(pz::UlvoPersist::UlvoPersistDDX& ddx)
         {
             for (Region& region : regions)
             {
-                NormaliseRegion(region);
+                if (NormaliseRegion(region) && !scope)
+                    scope.emplace(*this);
                 if (failed(ddx.Xfer(region), __LINE__))
                     return result;
             }

@@ -204,11 +204,12 @@ public:
 protected:
     void onNotification(const pz::Utils::Notification<ETimeManagerHint>& notification) override;
 
-    // Region rules (audio clips only; the MIDI clip keeps what it is given). Callers hold the write lock.
-    void NormaliseRegionTimeline(Region& region) const;
-    void NormaliseRegionData(Region& region) const;
-    void NormaliseRegionFades(Region& region) const;
-    void NormaliseRegion(Region& region) const;
+    // Region rules (audio clips only; the MIDI clip keeps what it is given). Callers hold the write
+    // lock. Each says whether it had to change the region.
+    bool NormaliseRegionTimeline(Region& region) const;
+    bool NormaliseRegionData(Region& region) const;
+    bool NormaliseRegionFades(Region& region) const;
+    bool NormaliseRegion(Region& region) const;
     int32_t TimelineKind() const noexcept { return timebaseAbsolute ? Time::Seconds : Time::UTicks; }
 
     // Counts nested region edits of all clips; the outermost exit recomputes the extent.

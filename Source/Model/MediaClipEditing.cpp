@@ -65,17 +65,17 @@ MediaClip::RegionEditScope::~RegionEditScope()
 
 // ---- Normalisation rules -------------------------------------------------------------------
 
-void MediaClip::NormaliseRegionTimeline(Region& region) const
+bool MediaClip::NormaliseRegionTimeline(Region& region) const
 {
     if (GetClipType() != ClipType_Audio)
-        return;
+        return false;
     const int32_t kind = TimelineKind();
     Time start = region.tRenderStart;
     Time end = region.tRenderEnd;
     Time position = region.tPosition;
     if (IsUsableOfKind(start, kind) && IsUsableOfKind(end, kind) && IsUsableOfKind(position, kind) && start < end
         && (region.isLoop || position == start))
-        return;
+        return false;
 
     start = ConvertedOrZero(start, kind);
     end = ConvertedOrZero(end, kind);
@@ -96,19 +96,20 @@ void MediaClip::NormaliseRegionTimeline(Region& region) const
     region.tRenderStart = start;
     region.tRenderEnd = end;
     region.tPosition = position;
+    return true;
 }
 
-void MediaClip::NormaliseRegionData(Region& region) const
+bool MediaClip::NormaliseRegionData(Region& region) const
 {
     if (GetClipType() != ClipType_Audio)
-        return;
+        return false;
     const bool sourceCounts = sourceLength.IsSeconds() && sourceLength.IsPositive() && IsUsable(sourceLength);
     Time start = region.tDataStart;
     Time length = region.tDataLength;
     const bool startOk = IsUsableOfKind(start, Time::Seconds);
     const bool lengthOk = IsUsableOfKind(length, Time::Seconds);
     if (startOk && lengthOk && (!sourceCounts || start + length <= sourceLength))
-        return;
+        return false;
     if (!startOk)
         start = Time::FromSeconds(0.0);
     if (!lengthOk)
@@ -125,24 +126,34 @@ void MediaClip::NormaliseRegionData(Region& region) const
     }
     region.tDataStart = start;
     region.tDataLength = length;
+    return true;
 }
 
-void MediaClip::NormaliseRegionFades(Region& region) const
+bool MediaClip::NormaliseRegionFades(Region& region) const
 {
     if (GetClipType() != ClipType_Audio)
-        return;
+        return false;
     const int32_t kind = region.isLoop ? Time::UTicks : Time::Seconds;
+    bool changed = false;
     if (!IsUsableOfKind(region.tFadeInLength, kind))
+    {
         region.tFadeInLength = Time::MakeZero(kind);
+        changed = true;
+    }
     if (!IsUsableOfKind(region.tFadeOutLength, kind))
+    {
         region.tFadeOutLength = Time::MakeZero(kind);
+        changed = true;
+    }
+    return changed;
 }
 
-void MediaClip::NormaliseRegion(Region& region) const
+bool MediaClip::NormaliseRegion(Region& region) const
 {
-    NormaliseRegionTimeline(region);
-    NormaliseRegionData(region);
-    NormaliseRegionFades(region);
+    const bool timeline = NormaliseRegionTimeline(region);
+    const bool data = NormaliseRegionData(region);
+    const bool fades = NormaliseRegionFades(region);
+    return timeline || data || fades;
 }
 
 // ---- Extent and loop anchor ----------------------------------------------------------------

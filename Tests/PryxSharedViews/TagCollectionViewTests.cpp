@@ -242,7 +242,7 @@ TEST_F(TagViewWindowTest, AddTagDialogRefusesBadCharactersAndSelectsTheSortedNew
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().first, std::set<juce::Uuid> { charlie->GetTag().id });
     EXPECT_TRUE(reports.back().second);
-    EXPECT_TRUE(collection->FindTagByName("CHARLIE").has_value());
+    EXPECT_TRUE(collection->FindTagByLabel("CHARLIE").has_value());
     EXPECT_TRUE(collection->GetFile().existsAsFile());
 
     gui_test::WritePng(window->createComponentSnapshot(window->getLocalBounds()),
@@ -321,7 +321,7 @@ TEST_F(TagViewWindowTest, AChipsMenuRemovesTheTagAfterConfirmingOrOpensItsEditor
         EXPECT_NE(FindButton(*alert, "Cancel"), nullptr);
         alert->getPeer()->handleKeyPress(juce::KeyPress(confirm ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
         ASSERT_TRUE(gui_test::PumpUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
-        EXPECT_EQ(collection->FindTagByName("beta").has_value(), !confirm);
+        EXPECT_EQ(collection->FindTagByLabel("beta").has_value(), !confirm);
         const auto expected = confirm ? std::vector<juce::String> { "Delta" } : std::vector<juce::String> { "beta", "Delta" };
         EXPECT_EQ(ChipOrder(Component()), expected);
     }

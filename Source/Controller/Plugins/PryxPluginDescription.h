@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <set>
 
 namespace pryx
 {
@@ -22,6 +23,16 @@ struct PluginAssets
     // Tag ids (32 lower-case hexadecimal digits each), separated by any character of tagSeparators.
     juce::String tags;
     juce::String tagSeparators { "|" };
+
+    // The tag ids in id order. A token may stand in double quotes; empty tokens name no tag.
+    std::set<juce::Uuid> ParsePluginTags() const;
+    // The tokens between "|" as they stand, quotes kept.
+    std::set<juce::String> SplitPluginTags() const;
+    // tags becomes the ids in set order, each as 32 lower-case hexadecimal digits.
+    void JoinPluginTagIds(const std::set<juce::Uuid>& ids);
+
+    // The values the user edits; the separators do not count.
+    bool HasSameValues(const PluginAssets& other) const;
 };
 
 class PryxPluginDescription : public juce::PluginDescription
@@ -33,6 +44,19 @@ public:
     PryxPluginDescription& operator=(const PryxPluginDescription&) = default;
     PryxPluginDescription& operator=(PryxPluginDescription&&) = default;
     ~PryxPluginDescription() = default;
+
+    // The catalog's identity: same file or identifier, deprecated id and unique id.
+    bool IsSameCatalogEntry(const juce::PluginDescription& other) const { return isDuplicateOf(other); }
+    // The browser index's identity when removing: same file or identifier and unique id.
+    bool IsSameIndexEntry(const juce::PluginDescription& other) const
+    {
+        return fileOrIdentifier == other.fileOrIdentifier && uniqueId == other.uniqueId;
+    }
+    // The built-in look-up: same slug and format.
+    bool IsSameBuiltIn(const PryxPluginDescription& other) const
+    {
+        return slug == other.slug && pluginFormatName == other.pluginFormatName;
+    }
 
     PluginAssets assets;
     // 0 when the scan ran natively, 1 under processor emulation, -1 when no scan set it.

@@ -290,15 +290,10 @@ pz::Result ZBPluginManager::MakeBuiltInSourceEntry(PryxPluginDescription& descri
     const char* format = kind == SourceKind_Preset ? PresetFormat : kind == SourceKind_TrackTemplate ? TemplateFormat : EffectFormat;
     if (environment.catalog != nullptr)
     {
-        std::vector<std::shared_ptr<PryxPluginDescription>> entries;
-        {
-            const std::scoped_lock lock(environment.catalog->lock);
-            entries = environment.catalog->plugins;
-        }
-        for (const auto& entry : entries)
-            if (entry != nullptr && entry->slug == slug && entry->pluginFormatName == format)
+        for (const auto& entry : environment.catalog->GetPlugins())
+            if (entry.slug == slug && entry.pluginFormatName == format)
             {
-                description = *entry;
+                description = entry;
                 return pz::Result_Success;
             }
     }

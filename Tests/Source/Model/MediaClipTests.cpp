@@ -190,6 +190,28 @@ TEST(MediaClip, ClipChunkRoundTrip)
     EXPECT_EQ(loaded.GetEnd().GetValue(), 10.0);
 }
 
+TEST(MediaClip, ASaveThatRepairsARegionMovesTheExtentWithIt)
+{
+    InstalledClock clock;
+    ProbeClip clip;
+    clip.SetSourceLength(Secs(20));
+    clip.SetTimebase(true);
+    clip.AddRegion(Secs(2), Secs(0), Secs(4), Time::MakeInvalid());
+    clip.AddRegion(Secs(10), Secs(0), Secs(4), Time::MakeInvalid());
+    // Switching the time base converts the first region only; the save brings the second along.
+    clip.SetTimebase(false);
+    ASSERT_TRUE(clip.GetRegionRenderEnd(1).IsSeconds());
+    const auto bytes = SaveChunk(*clip.GetPersistObject());
+    ASSERT_TRUE(clip.GetRegionRenderEnd(1).IsUTicks());
+    EXPECT_TRUE(clip.GetEnd().IsUTicks());
+    EXPECT_EQ(clip.GetEnd().GetUTicks(), clip.GetRegionRenderEnd(1).GetUTicks());
+
+    // A save with nothing to repair leaves the same bytes and the same extent.
+    const Time end = clip.GetEnd();
+    EXPECT_EQ(SaveChunk(*clip.GetPersistObject()), bytes);
+    EXPECT_EQ(clip.GetEnd().GetUTicks(), end.GetUTicks());
+}
+
 TEST(MediaClip, FollowTempoDerivedFromOlderChunksAndOverriddenByNewer)
 {
     InstalledClock clock;

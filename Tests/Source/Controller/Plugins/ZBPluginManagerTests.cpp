@@ -73,7 +73,7 @@ struct ZBPluginManagerFixture : ::testing::Test
 
     void AddToCatalog(const PryxPluginDescription& description)
     {
-        catalog.plugins.push_back(std::make_shared<PryxPluginDescription>(description));
+        ASSERT_TRUE(catalog.AddPlugin(description));
     }
 };
 
@@ -303,7 +303,7 @@ TEST_F(ZBPluginManagerFixture, PresetEffectsFollowTheChainOrder)
 
     // An effect that cannot be described is skipped; the model's look-up then refuses the preset
     // rather than give a shorter chain.
-    catalog.plugins.erase(catalog.plugins.begin());
+    catalog.RemovePlugin(catalog.GetPlugins().front());
     ZBPluginManager::PresetEffects partial;
     manager->GetPresetEffects(partial, warmVocal);
     EXPECT_EQ(SlugsOf(partial.descriptions), juce::StringArray({ "threeBandEq2", "compressor" }));

@@ -5,6 +5,7 @@
 // A class with versions min..max (min < max) writes an outer chunk of version max holding one
 // complete inner chunk per version, each with only the fields that version added.
 #include "UlvoBasicStream.h"
+#include "UlvoRecursiveLock.h"
 
 #include <cstdint>
 #include <mutex>
@@ -80,7 +81,8 @@ protected:
 private:
     Result LoadNested(IBasicStream& stream, uint64_t chunkStart, uint64_t chunkEnd, uint16_t outerVersion);
 
-    std::recursive_mutex mutex;
+    // Other threads stay out while an object is saved or loaded; the saving thread may re-enter.
+    UlvoRecursiveLock mutex;
     bool modified = false;
 };
 } // namespace pz::UlvoPersist

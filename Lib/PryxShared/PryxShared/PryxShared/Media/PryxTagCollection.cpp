@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cstring>
+#include <cwctype>
 
 namespace pz::Media
 {
@@ -18,14 +20,28 @@ bool SameLabel(const juce::String& a, const juce::String& b)
     return !CompareTagLabels(a, b) && !CompareTagLabels(b, a);
 }
 
+// Upper case of every letter, whatever locale the process runs in: a label typed as "été" finds
+// "Été" in any language setting.
+juce::String UpperCaseForLookUp(const juce::String& text)
+{
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (unicode == static_cast<locale_t>(nullptr))
+        return text.toUpperCase();
+    juce::String upper;
+    upper.preallocateBytes(text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        upper += juce::String::charToString(static_cast<juce::juce_wchar>(towupper_l(static_cast<wint_t>(p.getAndAdvance()), unicode)));
+    return upper;
+}
+
 juce::var TagToVar(const PryxTagCollection::Tag& tag)
 {
     auto* object = new juce::DynamicObject();
     object->setProperty("id", tag.id.toString());
     object->setProperty("label", tag.label);
-    object->setProperty("color", juce::String::toHexString(static_cast<juce::int64>(tag.colour)));
+    object->setProperty("color", juce::String::toHexString(static_cast<juce::int64>(tag.color)));
     object->setProperty("visible", tag.visible);
-    object->setProperty("favorite", tag.favourite);
+    object->setProperty("favorite", tag.favorite);
     object->setProperty("weight", tag.weight);
     return juce::var(object);
 }
@@ -68,6 +84,12 @@ juce::String PryxTagCollection::GetName() const
     return name;
 }
 
+void PryxTagCollection::SetName(const juce::String& newName)
+{
+    std::lock_guard guard(lock);
+    name = newName;
+}
+
 std::vector<PryxTagCollection::Tag> PryxTagCollection::GetTags() const
 {
     std::lock_guard guard(lock);
@@ -80,7 +102,7 @@ PryxTagCollection::Tag PryxTagCollection::GetAllTag() const
     return allTag;
 }
 
-PryxTagCollection::Tag PryxTagCollection::GetFavouritesTag() const
+PryxTagCollection::Tag PryxTagCollection::GetFavoritesTag() const
 {
     std::lock_guard guard(lock);
     return favouritesTag;
@@ -103,16 +125,33 @@ juce::String PryxTagCollection::GetTagLabel(const juce::Uuid& id) const
     return tag ? tag->label : juce::String();
 }
 
-std::optional<juce::Uuid> PryxTagCollection::FindTagByName(const juce::String& label) const
+std::optional<PryxTagCollection::Tag> PryxTagCollection::FindTagByLabel(const juce::String& label) const
 {
     std::lock_guard guard(lock);
-    const auto upper = label.toUpperCase();
-    if (favouritesTag.label.toUpperCase() == upper)
-        return favouritesTag.id;
+    const auto upper = UpperCaseForLookUp(label);
+    if (UpperCaseForLookUp(favouritesTag.label) == upper)
+        return favouritesTag;
     for (const auto& tag : tags)
-        if (tag.label.toUpperCase() == upper)
-            return tag.id;
+        if (UpperCaseForLookUp(tag.label) == upper)
+            return tag;
     return std::nullopt;
+}
+
+uint32_t PryxTagCollection::GetTagColor(const juce::Uuid& id) const
+{
+    const auto tag = FindTagById(id);
+    return tag ? tag->color : DefaultColour;
+}
+
+juce::Uuid PryxTagCollection::GetTagIdByLabel(const juce::String& label) const
+{
+    const auto tag = FindTagByLabel(label);
+    return tag ? tag->id : juce::Uuid::null();
+}
+
+bool PryxTagCollection::IsTagLabelFree(const juce::String& label) const
+{
+    return !FindTagByLabel(label).has_value();
 }
 
 juce::Uuid PryxTagCollection::AddTag(const juce::String& label, uint32_t colour)
@@ -121,29 +160,32 @@ juce::Uuid PryxTagCollection::AddTag(const juce::String& label, uint32_t colour)
         return juce::Uuid::null();
     Tag tag;
     tag.label = label;
-    tag.colour = colour;
+    tag.color = colour;
     {
         std::lock_guard guard(lock);
-        if (!InsertTag(tag))
-            return FindTagByName(label).value_or(juce::Uuid::null());
+        if (AddTagInternal(std::make_unique<Tag>(tag)).failed())
+            return GetTagIdByLabel(label);
         WriteToFile();
     }
     Broadcast(ETagCollectionNotificationHint::TagAdded, tag.id);
     return tag.id;
 }
 
-bool PryxTagCollection::InsertTag(const Tag& tag)
+juce::Result PryxTagCollection::AddTagInternal(std::unique_ptr<Tag> tag)
 {
+    if (tag == nullptr)
+        return juce::Result::fail("AddTagInternal called with a nullptr");
     std::lock_guard guard(lock);
-    if (tag.label.isEmpty() || tag.id.isNull() || tag.id == favouritesTag.id || tag.id == allTag.id)
-        return false;
+    // Ids are what plug-ins, projects and templates refer to: one id must name one tag.
+    if (tag->label.isEmpty() || tag->id.isNull() || tag->id == favouritesTag.id || tag->id == allTag.id)
+        return juce::Result::fail("The tag has no label or no id of its own");
     for (const auto& stored : tags)
-        if (stored.id == tag.id || SameLabel(stored.label, tag.label))
-            return false;
-    tags.push_back(tag);
+        if (stored.id == tag->id || SameLabel(stored.label, tag->label))
+            return juce::Result::fail("A tag with that label or id exists");
+    tags.push_back(*tag);
     tags.back().builtIn = false;
     Resort();
-    return true;
+    return juce::Result::ok();
 }
 
 PryxTagCollection::Tag* PryxTagCollection::FindStored(const juce::Uuid& id)
@@ -181,14 +223,14 @@ juce::Result PryxTagCollection::RenameTag(const juce::Uuid& id, const juce::Stri
     return result;
 }
 
-juce::Result PryxTagCollection::SetTagColour(const juce::Uuid& id, uint32_t colour)
+juce::Result PryxTagCollection::SetTagColor(const juce::Uuid& id, uint32_t color)
 {
     auto result = juce::Result::fail("Tag not found");
     {
         std::lock_guard guard(lock);
         if (auto* tag = FindStored(id))
         {
-            tag->colour = colour;
+            tag->color = color;
             if (!tag->builtIn)
                 WriteToFile();
             result = juce::Result::ok();
@@ -261,11 +303,11 @@ juce::Result PryxTagCollection::LoadFromVar(const juce::var& document)
         Tag tag;
         tag.id = juce::Uuid(id.toString());
         tag.label = label.toString();
-        tag.colour = static_cast<uint32_t>(colour.toString().getHexValue64());
+        tag.color = static_cast<uint32_t>(colour.toString().getHexValue64());
         tag.visible = entry.getProperty("visible", true);
-        tag.favourite = entry.getProperty("favorite", false);
+        tag.favorite = entry.getProperty("favorite", false);
         tag.weight = entry.getProperty("weight", 0.0);
-        InsertTag(tag); // a repeated label keeps the first
+        AddTagInternal(std::make_unique<Tag>(tag)); // a repeated label keeps the first
     }
     if (const auto recent = document.getProperty("recentlyUsed", {}); recent.isArray())
         for (const auto& id : *recent.getArray())

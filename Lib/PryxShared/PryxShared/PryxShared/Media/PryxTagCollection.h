@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -32,9 +33,9 @@ public:
     {
         juce::Uuid id;
         juce::String label;
-        uint32_t colour = 0xff33affeu;
+        uint32_t color = 0xff33affeu;
         bool visible = true;
-        bool favourite = false;
+        bool favorite = false;
         double weight = 0.0;
         bool builtIn = false;
     };
@@ -51,26 +52,33 @@ public:
     std::recursive_mutex& GetLock() const noexcept { return lock; }
 
     juce::String GetName() const;
+    void SetName(const juce::String& newName);
     juce::File GetFile() const { return file; }
 
     // Stored tags in label order; the built-in tags are not among them.
     std::vector<Tag> GetTags() const;
     Tag GetAllTag() const;
-    Tag GetFavouritesTag() const;
+    Tag GetFavoritesTag() const;
     // The favourites tag is found like a stored one; "All" only through GetAllTag.
     std::optional<Tag> FindTagById(const juce::Uuid& id) const;
+    // Labels compared after upper-casing every character, not only ASCII letters.
+    std::optional<Tag> FindTagByLabel(const juce::String& label) const;
     juce::String GetTagLabel(const juce::Uuid& id) const;
-    std::optional<juce::Uuid> FindTagByName(const juce::String& label) const;
+    // DefaultColour when no tag has the id.
+    uint32_t GetTagColor(const juce::Uuid& id) const;
+    // The null id when no tag has the label.
+    juce::Uuid GetTagIdByLabel(const juce::String& label) const;
+    bool IsTagLabelFree(const juce::String& label) const;
 
     // Adds, writes the file and broadcasts TagAdded. An empty label gives the null id; a label the
     // collection already has gives that tag's id and changes nothing.
     juce::Uuid AddTag(const juce::String& label, uint32_t colour);
-    // Stores a complete record without writing or broadcasting; refused (false) when its id or its
-    // label is taken or the label is empty.
-    bool InsertTag(const Tag& tag);
+    // Stores a complete record without writing or broadcasting; refused when its id or its label is
+    // taken or the label is empty.
+    juce::Result AddTagInternal(std::unique_ptr<Tag> tag);
     // Each writes the file on success; TagChanged goes out either way.
     juce::Result RenameTag(const juce::Uuid& id, const juce::String& label);
-    juce::Result SetTagColour(const juce::Uuid& id, uint32_t colour);
+    juce::Result SetTagColor(const juce::Uuid& id, uint32_t color);
     // Built-in tags cannot be removed.
     juce::Result RemoveTag(const juce::Uuid& id);
 

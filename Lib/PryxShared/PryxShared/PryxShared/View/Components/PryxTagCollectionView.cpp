@@ -57,7 +57,7 @@ void PryxTagComponent::SetSelected(bool shouldBeSelected)
 {
     if (selectable)
         selected = shouldBeSelected;
-    const juce::Colour colour(tag.colour);
+    const juce::Colour colour(tag.color);
     if (selected)
         label.SetTextColour(colour.getPerceivedBrightness() >= 0.5f ? juce::Colours::black : juce::Colours::white);
     else
@@ -83,7 +83,7 @@ juce::String PryxTagComponent::onInit()
 
 void PryxTagComponent::paint(juce::Graphics& g)
 {
-    const juce::Colour colour(tag.colour);
+    const juce::Colour colour(tag.color);
     g.setColour(colour.withAlpha(selected ? 1.0f : 0.25f));
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 2.0f);
     if (star != nullptr)
@@ -133,7 +133,7 @@ PryxTagCollectionComponent::PryxTagCollectionComponent(std::shared_ptr<Media::Pr
     if (showAllTag)
         allChip = addSpecialChip(collection->GetAllTag());
     if (showFavouritesTag)
-        favouritesChip = addSpecialChip(collection->GetFavouritesTag());
+        favouritesChip = addSpecialChip(collection->GetFavoritesTag());
     if (showAddButton)
     {
         addButton.addListener(this);

@@ -28,7 +28,7 @@ PryxTagEditor::PryxTagEditor(std::shared_ptr<Media::PryxTagCollection> tagCollec
         if (const auto tag = collection->FindTagById(tagId))
         {
             nameEditor.setText(tag->label, false);
-            colour = juce::Colour(tag->colour);
+            colour = juce::Colour(tag->color);
         }
     colourSelector.setCurrentColour(colour, juce::dontSendNotification);
     okButton.addListener(this);
@@ -73,24 +73,24 @@ void PryxTagEditor::AddNewTag()
     const auto name = nameEditor.getText();
     if (name.isEmpty())
         return ShowInvalidName("Tag Name cannot be empty");
-    if (collection->FindTagByName(name))
+    if (!collection->IsTagLabelFree(name))
         return ShowInvalidName("Tag Name '" + name + "' is already used");
 
     Media::PryxTagCollection::Tag tag;
     tag.label = name;
-    tag.colour = colourSelector.getCurrentColour().getARGB();
+    tag.color = colourSelector.getCurrentColour().getARGB();
     bool added = false;
     juce::Uuid id;
     {
         std::lock_guard guard(collection->GetLock());
-        added = collection->InsertTag(tag);
+        added = collection->AddTagInternal(std::make_unique<Media::PryxTagCollection::Tag>(tag)).wasOk();
         if (added)
         {
             collection->WriteToFile();
             id = tag.id;
         }
         else
-            id = collection->FindTagByName(name).value_or(juce::Uuid::null());
+            id = collection->GetTagIdByLabel(name);
     }
     if (added)
         collection->Broadcast(Media::ETagCollectionNotificationHint::TagAdded, id);
@@ -104,7 +104,7 @@ void PryxTagEditor::AddNewTag()
 void PryxTagEditor::ApplyChanges()
 {
     collection->RenameTag(tagId, nameEditor.getText());
-    collection->SetTagColour(tagId, colourSelector.getCurrentColour().getARGB());
+    collection->SetTagColor(tagId, colourSelector.getCurrentColour().getARGB());
     Close(DoneResult);
 }
 
