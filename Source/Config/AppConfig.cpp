@@ -518,6 +518,12 @@ void AppConfig::SetLoggingLevel(int level)
 
 int AppConfig::GetLoggingLevel() { return ReadInt("LoggingLevel", pz::Error::GetLoggingLevel(), 0); }
 int AppConfig::GetHungAppTimeoutSec() { return ReadInt("HungAppTimeoutSec", 20, 20); }
+int AppConfig::GetPluginScanTimeoutSec()
+{
+    const int seconds = ReadInt("PluginScanTimeoutSec", 120, 120);
+    return seconds < 0 ? 120 : seconds;
+}
+void AppConfig::SetPluginScanTimeoutSec(int seconds) { WriteValue("PluginScanTimeoutSec", juce::jmax(0, seconds)); }
 std::string AppConfig::GetRenderingEngine() { return ToStd(ReadText("RenderingEngine", "Direct2D", "Direct2D")); }
 void AppConfig::SetRenderingEngine(const std::string& engine) { WriteValue("RenderingEngine", FromStd(engine)); }
 void AppConfig::SetCacheSize(int64_t bytes) { WriteValue("CacheSize", juce::var(static_cast<juce::int64>(bytes))); }

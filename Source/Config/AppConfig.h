@@ -53,6 +53,8 @@ public:
     void SetEnableAppExceptionHandling(bool enable) override;
     void InstallThreadExceptionHandler() override;
     int GetHungAppTimeoutSec() override;
+    int GetPluginScanTimeoutSec() override;
+    void SetPluginScanTimeoutSec(int seconds) override;
     std::string GetRenderingEngine() override;
     void SetRenderingEngine(const std::string& engine) override;
     void SetCacheSize(int64_t bytes) override;

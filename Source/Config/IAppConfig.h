@@ -55,6 +55,9 @@ public:
     virtual void SetEnableAppExceptionHandling(bool enable) = 0;
     virtual void InstallThreadExceptionHandler() = 0;
     virtual int GetHungAppTimeoutSec() = 0;
+    // Seconds a plug-in scanner may spend on one file before the file is quarantined; 0 waits forever.
+    virtual int GetPluginScanTimeoutSec() = 0;
+    virtual void SetPluginScanTimeoutSec(int seconds) = 0;
     virtual std::string GetRenderingEngine() = 0;
     virtual void SetRenderingEngine(const std::string& engine) = 0;
     virtual void SetCacheSize(int64_t bytes) = 0;

@@ -387,6 +387,9 @@ TEST_F(AppConfigKeys, StoredTextsReadThroughTheirRules)
         { "MeterFlags", "6", [](AppConfig& c) { return c.GetMeterFlags(); }, 6 },
         { "meterflags", "6", [](AppConfig& c) { return c.GetMeterFlags(); }, 0 },
         { "InputEcho", "1", [](AppConfig& c) { return int(c.GetInputEcho()); }, 1 },
+        { "PluginScanTimeoutSec", "2", [](AppConfig& c) { return c.GetPluginScanTimeoutSec(); }, 2 },
+        { "PluginScanTimeoutSec", "0", [](AppConfig& c) { return c.GetPluginScanTimeoutSec(); }, 0 },
+        { "PluginScanTimeoutSec", "-5", [](AppConfig& c) { return c.GetPluginScanTimeoutSec(); }, 120 },
     };
 
     for (const auto& c : cases)
